@@ -1,0 +1,34 @@
+// Collects the changes made between begin and end of an update into one
+// repaint request, so a chart tick that adds hundreds of samples repaints its
+// widget once. Changes made outside a bracket request a repaint at once
+// (Qt merges pending requests until the next paint).
+#pragma once
+
+class QWidget;
+
+namespace tqv {
+
+class UpdateBracket {
+public:
+    explicit UpdateBracket(QWidget* widget) : widget_(widget) {}
+
+    // Brackets may nest; the outermost end repaints when anything changed.
+    void begin();
+    void end();
+    bool open() const { return depth_ > 0; }
+
+    // Called by the widget whenever its picture changes.
+    void changed();
+
+    // How many times the widget asked Qt for a repaint; lets tests see that a
+    // bracket costs one request however many changes it holds.
+    int requests() const { return requests_; }
+
+private:
+    QWidget* widget_;
+    int depth_ = 0;
+    bool dirty_ = false;
+    int requests_ = 0;
+};
+
+}  // namespace tqv

@@ -1,0 +1,75 @@
+#include "link/receive_path.h"
+
+#include <exception>
+#include <string>
+
+#include "core/debug_trace.h"
+#include "core/station.h"
+#include "link/frame_codec.h"
+#include "link/link_supervision.h"
+
+namespace tqv {
+
+InterpretResult deliver_frame(Station& station, std::string_view raw, int system_index)
+{
+    const std::string_view text = line_with_crlf(raw);
+    station.view().show_frame(system_index, text);
+    if (text.empty() || text.front() != ':')
+        return {};
+    station.view().set_status_panel("");
+    InterpretResult res = interpret_frame(station.state, text, system_index);
+    if (!res.ok)
+        return res;
+    SystemRecord& r = station.state.system(system_index);
+    if (r.log_state == 1) {
+        station.logs.log_open(system_index);
+        r.log_state = 2;
+    }
+    station.logs.log_write(system_index, line_without_crlf(text));
+    return res;
+}
+
+void on_serial_data(Station& station, int system_index, std::string_view bytes)
+{
+    SystemRecord& r = station.state.system(system_index);
+    const std::string sys = std::to_string(system_index + 1);
+    std::string failure;
+    auto remember = [&](const std::string& what) {
+        if (failure.empty())
+            failure = what;
+    };
+
+    station.assembly.at(static_cast<std::size_t>(system_index))
+        .feed(
+            bytes,
+            [&](const std::string& frame) {
+                try {
+                    station.view().restart_link_timeout(system_index);
+                    const InterpretResult res = deliver_frame(station, frame, system_index);
+                    if (!res.ok)
+                        remember("system " + sys + ": " + res.error);
+                } catch (const std::exception& e) {
+                    remember(e.what());
+                }
+            },
+            [&](std::size_t len) {
+                debug_trace("mscomm: system " + sys + ": frame discarded after " + std::to_string(len) +
+                            " characters without CR LF");
+            });
+
+    try {
+        if (r.connected == kFalse) {
+            r.connected = kTrue;
+            station.status.append(station.status_line(" Evaluator " + sys + " connected"));
+            station.logs.log_write(system_index, "Evaluator connected");
+            station.events.event_write(";Evaluator " + sys + " connected");
+            report_link_state(station, system_index);
+        }
+    } catch (const std::exception& e) {
+        remember(e.what());
+    }
+    if (!failure.empty())
+        debug_trace("mscomm: " + failure);
+}
+
+}  // namespace tqv

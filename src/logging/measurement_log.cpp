@@ -1,0 +1,163 @@
+#include "logging/measurement_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/config.h"
+#include "core/debug_trace.h"
+#include "logging/log_line.h"
+
+namespace tqv {
+namespace {
+
+std::string two(int v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+// A location becomes a directory and part of a file name: it must stay one
+// name inside the log path.
+std::string location_refusal(std::string_view location)
+{
+    if (location == "." || location == "..")
+        return "location \"" + std::string(location) + "\" is not a valid file name";
+    if (location.find('/') != std::string_view::npos)
+        return "location \"" + std::string(location) + "\" contains a path separator";
+    if (location.find('\0') != std::string_view::npos)
+        return "location contains a NUL character";
+    return {};
+}
+
+}  // namespace
+
+MeasurementLogs::MeasurementLogs(StationState& st, const IniFile& ini, const Clock& clock)
+    : st_(st), ini_(ini), clock_(clock)
+{
+    fds_.fill(-1);
+}
+
+MeasurementLogs::~MeasurementLogs()
+{
+    close_all();
+}
+
+std::string MeasurementLogs::roll_key_for(const DateTime& t) const
+{
+    std::string key = std::to_string(t.year) + two(t.month) + two(t.day);
+    if (st_.log_mode == 1)
+        key += two(t.hour);
+    return key;
+}
+
+MeasurementLogs::Target MeasurementLogs::target_for(int i, const DateTime& now) const
+{
+    const int s = i + 1;
+    const std::string logpath = ini_.read(system_key("logpath ", s));
+    const std::string location = ini_.read(system_key("location ", s));
+    Target t;
+    t.refusal = location_refusal(location);
+    if (logpath.find('\0') != std::string::npos)
+        t.refusal = "log path contains a NUL character";
+    if (!t.refusal.empty())
+        return t;
+    t.directory = logpath + location;
+    t.file = t.directory + "/" + roll_key_for(now) + "Va_" + location + ".slg";
+    return t;
+}
+
+void MeasurementLogs::close_fd(int i)
+{
+    int& fd = fds_.at(static_cast<std::size_t>(i));
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    paths_.at(static_cast<std::size_t>(i)).clear();
+    st_.system(i).log_fileno = -1;
+}
+
+void MeasurementLogs::log_open(int i)
+{
+    const DateTime now = clock_.now();
+    log_roll_key_ = roll_key_for(now);
+    close_fd(i);
+
+    const Target t = target_for(i, now);
+    if (!t.refusal.empty()) {
+        debug_trace("log_open: system " + std::to_string(i + 1) + " gets no measurement log: " + t.refusal);
+        return;
+    }
+    if (::mkdir(t.directory.c_str(), 0775) != 0)
+        debug_trace("createlog : Path exists");
+
+    const int probe = ::open(t.file.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool is_new = probe < 0;
+    if (probe >= 0)
+        ::close(probe);
+    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (is_new ? O_TRUNC : 0);
+    const int fd = ::open(t.file.c_str(), flags, 0644);
+    if (fd < 0) {
+        debug_trace("log_open: cannot open " + t.file + ": " + std::strerror(errno));
+        return;
+    }
+    fds_.at(static_cast<std::size_t>(i)) = fd;
+    paths_.at(static_cast<std::size_t>(i)) = t.file;
+    write_failure_traced_.at(static_cast<std::size_t>(i)) = false;
+    st_.system(i).log_fileno = fd;
+    if (is_new)
+        log_header(i);
+    log_write(i, "Log Started");
+}
+
+void MeasurementLogs::log_header(int i)
+{
+    const int fd = fds_.at(static_cast<std::size_t>(i));
+    const std::string text = std::string(":89 TQV Logger ") + kVersionText + " " + st_.system(i).location;
+    if (fd >= 0 && !write_line_to_fd(fd, log_line(clock_.now(), text), false))
+        debug_trace("log_header: cannot write " + paths_.at(static_cast<std::size_t>(i)) + ": " + std::strerror(errno));
+}
+
+void MeasurementLogs::log_write(int i, std::string_view text, bool sync)
+{
+    if (st_.system(i).log_state != 2)
+        return;
+    const DateTime now = clock_.now();
+    const std::string key = roll_key_for(now);
+    if (key != log_roll_key_) {
+        log_roll_key_ = key;
+        for (int k = 0; k < st_.configured(); ++k) {
+            log_close(k);
+            log_open(k);
+        }
+    }
+    const auto idx = static_cast<std::size_t>(i);
+    const int fd = fds_.at(idx);
+    if (fd < 0)
+        return;
+    if (!write_line_to_fd(fd, log_line(now, text), sync)) {
+        if (!write_failure_traced_.at(idx))
+            debug_trace("log_write: lines of system " + std::to_string(i + 1) + " are lost, cannot write " +
+                        paths_.at(idx) + ": " + std::strerror(errno));
+        write_failure_traced_.at(idx) = true;
+    }
+}
+
+void MeasurementLogs::log_close(int i)
+{
+    log_write(i, "Measure Stopped");
+    close_fd(i);
+}
+
+void MeasurementLogs::close_all()
+{
+    for (int i = 0; i < kSystems; ++i)
+        close_fd(i);
+}
+
+}  // namespace tqv

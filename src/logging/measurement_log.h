@@ -1,0 +1,67 @@
+// One measurement log per system: every frame received, the system's events,
+// its connection changes and the start and stop of measuring. A new file is
+// begun every hour (log_mode 1) or every day; all configured systems change
+// files together, inside the first write of a new period. Every line reaches
+// the operating system before log_write returns.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/clock.h"
+#include "core/ini_file.h"
+#include "core/station_state.h"
+
+namespace tqv {
+
+inline constexpr const char* kVersionText = "Version 3.16_6DOZ ";
+
+class MeasurementLogs {
+public:
+    MeasurementLogs(StationState& st, const IniFile& ini, const Clock& clock);
+    ~MeasurementLogs();
+    MeasurementLogs(const MeasurementLogs&) = delete;
+    MeasurementLogs& operator=(const MeasurementLogs&) = delete;
+
+    // Opens system i's file for the current period (continuing it when it
+    // exists) and writes "Log Started". A handle the system still holds is
+    // closed first, so no file ever has two handles.
+    void log_open(int i);
+    // One line, if the system is logging (log_state 2); may roll all
+    // configured systems over first. `sync` also forces it to the disk.
+    void log_write(int i, std::string_view text, bool sync = false);
+    // "Measure Stopped", then close.
+    void log_close(int i);
+    // Program end: every file closed as it stands.
+    void close_all();
+
+    bool is_open(int i) const { return fds_.at(static_cast<std::size_t>(i)) >= 0; }
+    // Path of the file system i has open, empty when none.
+    const std::string& open_path(int i) const { return paths_.at(static_cast<std::size_t>(i)); }
+    const std::string& roll_key() const { return log_roll_key_; }
+
+    // The file a system would log to now; empty (with the reason) when its
+    // location cannot name a file.
+    struct Target {
+        std::string directory;
+        std::string file;
+        std::string refusal;
+    };
+    Target target_for(int i, const DateTime& now) const;
+
+private:
+    void log_header(int i);
+    std::string roll_key_for(const DateTime& t) const;
+    void close_fd(int i);
+
+    StationState& st_;
+    const IniFile& ini_;
+    const Clock& clock_;
+    std::array<int, kSystems> fds_;
+    std::array<std::string, kSystems> paths_;
+    std::array<bool, kSystems> write_failure_traced_{};
+    std::string log_roll_key_;
+};
+
+}  // namespace tqv

@@ -1,0 +1,41 @@
+#include "logging/status_box.h"
+
+#include "core/text_format.h"
+
+namespace tqv {
+
+void StatusBox::apply_limit()
+{
+    if (text_.size() <= kLimit)
+        return;
+    text_.erase(0, text_.size() - kLimit);
+    if (caret_ > text_.size())
+        caret_ = text_.size();
+    if (on_change)
+        on_change(true, {});
+}
+
+void StatusBox::append(std::string_view text)
+{
+    text_.append(text);
+    if (on_change)
+        on_change(false, text);
+}
+
+void StatusBox::clear()
+{
+    text_.clear();
+    caret_ = 0;
+    if (on_change)
+        on_change(true, {});
+}
+
+std::string StatusBox::line(const DateTime& t, std::string_view text)
+{
+    std::string l = date_time_text(t);
+    l.append(text);
+    l.append("\r\n");
+    return l;
+}
+
+}  // namespace tqv
