@@ -1,0 +1,238 @@
+// tqv-sim: plays TQV evaluators on serial lines for the station to listen
+// to. One thread: every evaluator has its next emission and the moment it is
+// due; the earliest goes out, then the loop sleeps until the next one.
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "evaluator_setup.h"
+#include "line_output.h"
+#include "sim_options.h"
+
+namespace {
+
+using tqv::sim::Emission;
+using tqv::sim::EmissionKind;
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void on_signal(int) { g_stop = 1; }
+
+void install_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a sleep ends at once
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);  // a closed reader shows as a write error
+}
+
+double now_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Sleeps until the moment, in short slices so a signal is noticed soon.
+void sleep_until(double when) {
+    while (!g_stop) {
+        const double left = when - now_seconds();
+        if (left <= 0) return;
+        const double slice = std::min(left, 0.05);
+        timespec ts{};
+        ts.tv_sec = static_cast<time_t>(slice);
+        ts.tv_nsec = static_cast<long>((slice - static_cast<double>(ts.tv_sec)) * 1e9);
+        nanosleep(&ts, nullptr);
+    }
+}
+
+struct Counters {
+    long long frames = 0;
+    long long parameter = 0;
+    long long sensor = 0;
+    long long text = 0;
+    long long broken = 0;
+    long long stray_bytes = 0;
+    long long dropped = 0;
+};
+
+struct Evaluator {
+    tqv::sim::EvaluatorOptions options;
+    std::unique_ptr<tqv::sim::LineOutput> line;
+    std::unique_ptr<tqv::sim::EmissionSource> source;
+    std::optional<Emission> pending;
+    double line_free = 0;  // real time at which the line has sent its last byte
+    Counters count;
+    bool done = false;
+    std::string failure;
+};
+
+void tally(Counters& c, const Emission& e) {
+    switch (e.kind) {
+        case EmissionKind::parameter: ++c.parameter; break;
+        case EmissionKind::sensor: ++c.sensor; break;
+        case EmissionKind::text: ++c.text; break;
+        case EmissionKind::broken: ++c.broken; break;
+        case EmissionKind::stray: c.stray_bytes += static_cast<long long>(e.bytes.size()); break;
+    }
+    if (tqv::sim::is_frame(e.kind)) ++c.frames;
+}
+
+void print_summary(const std::vector<Evaluator>& evaluators) {
+    for (const Evaluator& ev : evaluators) {
+        if (!ev.line) continue;
+        const Counters& c = ev.count;
+        std::fprintf(stderr,
+                     "tqv-sim: %s: %lld frames sent (%lld parameter, %lld sensor, %lld text, %lld broken), "
+                     "%lld stray bytes, %lld emissions dropped%s%s\n",
+                     ev.line->name().c_str(), c.frames, c.parameter, c.sensor, c.text, c.broken, c.stray_bytes,
+                     c.dropped, ev.failure.empty() ? "" : "; stopped: ", ev.failure.c_str());
+    }
+}
+
+std::string describe(const tqv::sim::EvaluatorOptions& e) {
+    if (!e.replay.empty()) return "replay " + e.replay + " at speed " + std::to_string(e.speed);
+    return "scenario " + e.scenario + ", seed " + std::to_string(e.seed) + ", " + std::to_string(e.sensors) +
+           " sensors, " + std::to_string(e.fields) + " fields, " + std::to_string(e.baud) + " baud";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const tqv::sim::ParsedOptions parsed = tqv::sim::parse_options(args);
+    const tqv::sim::SimOptions& opt = parsed.options;
+    if (opt.help) {
+        std::fputs(tqv::sim::help_text().c_str(), stdout);
+        return 0;
+    }
+    if (opt.list_scenarios) {
+        std::fputs(tqv::sim::scenario_list_text().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "tqv-sim: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    install_signals();
+
+    std::ofstream sent_log;
+    if (!opt.sent_log.empty()) {
+        sent_log.open(opt.sent_log, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!sent_log) {
+            std::fprintf(stderr, "tqv-sim: cannot write the sent log %s\n", opt.sent_log.c_str());
+            return 1;
+        }
+    }
+
+    std::vector<Evaluator> evaluators(opt.evaluators.size());
+    for (std::size_t i = 0; i < evaluators.size(); ++i) {
+        Evaluator& ev = evaluators[i];
+        ev.options = opt.evaluators[i];
+        std::string error;
+        ev.source = tqv::sim::make_source(ev.options, opt.once, error);
+        if (ev.source) {
+            switch (ev.options.output) {
+                case tqv::sim::OutputKind::pty:
+                    ev.line = tqv::sim::LineOutput::open_pty(opt.portdir, ev.options.port, error);
+                    break;
+                case tqv::sim::OutputKind::device:
+                    ev.line = tqv::sim::LineOutput::open_device(ev.options.device, ev.options.baud, error);
+                    break;
+                case tqv::sim::OutputKind::standard_output:
+                    ev.line = tqv::sim::LineOutput::open_stdout();
+                    break;
+            }
+        }
+        if (!ev.source || !ev.line) {
+            std::fprintf(stderr, "tqv-sim: %s\n", error.c_str());
+            evaluators.clear();  // removes the links made so far
+            return 1;
+        }
+        if (!opt.quiet)
+            std::fprintf(stderr, "tqv-sim: %s: %s\n", ev.line->detail().c_str(), describe(ev.options).c_str());
+        ev.pending = ev.source->next();
+        ev.done = !ev.pending;
+    }
+
+    const double start = now_seconds();
+    const double end = opt.duration > 0 ? start + opt.duration : 0;
+    const long long limit = opt.count;
+    bool failed = false;
+
+    while (!g_stop) {
+        Evaluator* next = nullptr;
+        double due = 0;
+        for (Evaluator& ev : evaluators) {
+            if (ev.done) continue;
+            const double when = opt.pace ? std::max(start + ev.pending->at, ev.line_free) : 0;
+            if (!next || when < due) {
+                next = &ev;
+                due = when;
+            }
+        }
+        if (!next) break;  // every evaluator has finished
+        if (end > 0 && due >= end) {
+            sleep_until(end);
+            break;
+        }
+        sleep_until(due);
+        if (g_stop) break;
+        for (Evaluator& ev : evaluators) ev.line->discard_input();
+
+        Emission& e = *next->pending;
+        std::size_t written = 0;
+        // A pseudo-terminal that nobody reads fills up; its bytes are lost at
+        // once, as on a real line, so one idle line never holds up the others.
+        const int wait_ms = next->options.output == tqv::sim::OutputKind::pty ? 0 : 200;
+        const auto result = next->line->write(e.bytes, wait_ms, written);
+        if (result == tqv::sim::LineOutput::WriteResult::failed) {
+            next->failure = next->line->last_error();
+            next->done = true;
+            failed = true;
+            continue;
+        }
+        if (result == tqv::sim::LineOutput::WriteResult::dropped) {
+            ++next->count.dropped;
+        } else {
+            tally(next->count, e);
+            if (sent_log.is_open()) {
+                sent_log << tqv::sim::sent_log_line(next->line->name(), e) << '\n';
+                sent_log.flush();
+            }
+        }
+        next->line_free = std::max(now_seconds(), due) + tqv::sim::line_seconds(e.bytes.size(), next->options.baud);
+        if (limit > 0 && next->count.frames >= limit) {
+            next->done = true;
+            continue;
+        }
+        next->pending = next->source->next();
+        if (!next->pending) next->done = true;
+    }
+
+    // A bounded run ends when the station has taken every byte (or after the
+    // linger time), so that closing the line loses nothing in flight.
+    if (!g_stop && (end == 0 || now_seconds() < end)) {
+        const double linger_end = now_seconds() + opt.linger;
+        while (!g_stop && now_seconds() < linger_end) {
+            bool unread = false;
+            for (Evaluator& ev : evaluators) unread = unread || ev.line->unread_bytes() > 0;
+            if (!unread) break;
+            sleep_until(std::min(linger_end, now_seconds() + 0.02));
+        }
+    }
+
+    print_summary(evaluators);
+    std::fflush(stdout);
+    evaluators.clear();  // closes the lines and removes the links
+    return failed ? 1 : 0;
+}
