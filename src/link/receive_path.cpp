@@ -22,8 +22,11 @@ InterpretResult deliver_frame(Station& station, std::string_view raw, int system
         return res;
     SystemRecord& r = station.state.system(system_index);
     if (r.log_state == 1) {
-        station.logs.log_open(system_index);
+        // State 2 first: log_open writes "Log Started" through log_write,
+        // which writes only for a logging system, and the first file must
+        // read header, "Log Started", then this frame.
         r.log_state = 2;
+        station.logs.log_open(system_index);
     }
     station.logs.log_write(system_index, line_without_crlf(text));
     return res;
