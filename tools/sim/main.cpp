@@ -221,12 +221,18 @@ int main(int argc, char** argv) {
 
     // A bounded run ends when the station has taken every byte (or after the
     // linger time), so that closing the line loses nothing in flight.
+    // The kernel hands written bytes on to the reading side a moment later,
+    // so the lines count as read only once nothing has been waiting for a
+    // while.
     if (!g_stop && (end == 0 || now_seconds() < end)) {
+        constexpr double kSettle = 0.25;
         const double linger_end = now_seconds() + opt.linger;
+        double quiet_since = now_seconds();
         while (!g_stop && now_seconds() < linger_end) {
             bool unread = false;
             for (Evaluator& ev : evaluators) unread = unread || ev.line->unread_bytes() > 0;
-            if (!unread) break;
+            if (unread) quiet_since = now_seconds();
+            else if (now_seconds() - quiet_since >= kSettle) break;
             sleep_until(std::min(linger_end, now_seconds() + 0.02));
         }
     }
