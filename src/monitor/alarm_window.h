@@ -1,0 +1,27 @@
+// Owns the one alarm window of the main window: creates it on the first
+// alarm, hands later alarms to it while it is open, and starts a fresh one
+// once the operator has confirmed it.
+#pragma once
+
+#include <QPointer>
+
+#include "monitor/frm_alert.h"
+
+namespace tqv {
+
+class AlarmWindow {
+public:
+    AlarmWindow(Station& station, QWidget* main_window) : station_(station), main_window_(main_window) {}
+
+    void alarm_raise(int system_index, AlarmKind kind);
+
+    // The open window, or nullptr when none is open.
+    FrmAlert* window() const;
+
+private:
+    Station& station_;
+    QPointer<QWidget> main_window_;
+    QPointer<FrmAlert> window_;
+};
+
+}  // namespace tqv
