@@ -31,9 +31,17 @@ std::optional<Lines> load(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string data(kMaxIniBytes + 1, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<std::size_t>(in.gcount()));
+    // Read in small pieces up to the cap: every key read loads the file, so
+    // the buffer must follow the file's size, not the cap's.
+    std::string data;
+    char chunk[8192];
+    while (data.size() <= kMaxIniBytes) {
+        in.read(chunk, sizeof chunk);
+        const std::streamsize got = in.gcount();
+        if (got <= 0)
+            break;
+        data.append(chunk, static_cast<std::size_t>(got));
+    }
     Lines out;
     if (data.size() > kMaxIniBytes) {
         data.resize(kMaxIniBytes);
@@ -193,6 +201,13 @@ std::string IniFile::read(std::string_view key) const
 bool IniFile::write(std::string_view key, std::string_view value)
 {
     auto file = load(path_);
+    // A file that exists but cannot be read must not be replaced by one that
+    // holds only this key.
+    struct stat st {};
+    if (!file && ::stat(path_.c_str(), &st) == 0) {
+        debug_trace("ini: " + path_ + " exists but cannot be read; not rewritten");
+        return false;
+    }
     Lines lines = file ? std::move(*file) : Lines{};
     if (lines.truncated) {
         debug_trace("ini: " + path_ + " is larger than a configuration file can be; not rewritten");

@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kPrefix = "pbkdf2$";
 constexpr std::size_t kSaltBytes = 12;
 constexpr std::size_t kKeyBytes = 24;
+constexpr long long kMaxIterations = 10LL * kPasswordIterations;
 constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string b64(const std::uint8_t* data, std::size_t n)
@@ -61,8 +62,11 @@ std::optional<Parsed> parse(std::string_view stored)
     const auto d2 = d1 == std::string_view::npos ? d1 : stored.find('$', d1 + 1);
     if (d2 == std::string_view::npos)
         return std::nullopt;
-    const long long it = setting_number(stored.substr(0, d1), 0, 10'000'000);
-    if (it < 1)
+    // The gate checks at every typed character: a count far above the one the
+    // station writes (an edited configuration) would freeze the window, so such
+    // a value is not taken as the stored form.
+    const long long it = setting_number(stored.substr(0, d1), 0, kMaxIterations + 1);
+    if (it < 1 || it > kMaxIterations)
         return std::nullopt;
     return Parsed{static_cast<unsigned>(it), std::string(stored.substr(d1 + 1, d2 - d1 - 1)),
                   std::string(stored.substr(d2 + 1))};

@@ -1,0 +1,78 @@
+// tqv-station: the monitoring and logging station.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "core/clock.h"
+#include "core/ini_file.h"
+#include "core/mainfrm.h"
+#include "core/station.h"
+#include "logging/measurement_log.h"
+
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+
+void on_signal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(signal_pipe[1], &c, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the station in order (the session is
+// ending): the handler only wakes the event loop, which does the work.
+void install_session_end(tqv::mainfrm& window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, notifier] {
+        char c;
+        [[maybe_unused]] const auto n = ::read(signal_pipe[0], &c, 1);
+        notifier->setEnabled(false);
+        window.end_session();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(tqv::kAppTitle));
+    QApplication::setApplicationVersion(QStringLiteral("3.16_6DOZ"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Monitoring and logging station for crankcase oil-mist detection systems.\n"
+        "Runs in the working directory, which holds the configuration file \"%1\"\n"
+        "and the alarm sound files \"ralarm_1.wav\" and \"625ppalm.wav\".")
+                                         .arg(QString::fromLatin1(tqv::kIniFileName)));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption config_option(QStringList{QStringLiteral("config")},
+                                     QStringLiteral("Use FILE as the configuration file."), QStringLiteral("FILE"),
+                                     QString::fromLatin1(tqv::kIniFileName));
+    parser.addOption(config_option);
+    parser.process(app);
+
+    tqv::SystemClock clock;
+    tqv::Station station(parser.value(config_option).toStdString(), clock);
+    tqv::mainfrm window(station);
+    install_session_end(window);
+    window.show();
+    QMetaObject::invokeMethod(&window, [&window] { window.startup(); }, Qt::QueuedConnection);
+    return app.exec();
+}

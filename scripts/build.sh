@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing and builds the station, its tools, tests and
+# benchmarks into build/ (or $TQV_BUILD_DIR).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TQV_BUILD_DIR:-$here/build}"
+bash "$here/scripts/install-deps.sh"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)"

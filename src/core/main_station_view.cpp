@@ -1,0 +1,48 @@
+#include "core/main_station_view.h"
+
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "core/mainfrm.h"
+#include "display/chart_page.h"
+#include "display/relay_panel.h"
+#include "display/system_tab.h"
+#include "display/widgets/led.h"
+#include "link/link_supervision.h"
+
+namespace tqv {
+
+void MainStationView::show_frame(int system_index, std::string_view text)
+{
+    const QString line = QStringLiteral("TQV%1 ").arg(system_index + 1) +
+                         QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    window_.text_messages()->setPlainText(line);
+    if (capture_frame && is_true(window_.station().state.msg_capture))
+        capture_frame(system_index, text);
+}
+
+void MainStationView::set_status_panel(std::string_view text)
+{
+    window_.set_status_panel(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void MainStationView::restart_link_timeout(int system_index)
+{
+    QTimer* t = window_.link_timer(system_index);
+    t->stop();
+    t->setInterval(kLinkTimeoutMs);
+    t->start();
+}
+
+void MainStationView::relay_led(int system_index, RelayLed led, bool on)
+{
+    window_.tab(system_index)->chart_page()->relay_panel()->led(led)->set_active(on);
+}
+
+void MainStationView::alarm_raise(int system_index, AlarmKind kind)
+{
+    if (raise_alarm_window)
+        raise_alarm_window(system_index, kind);
+}
+
+}  // namespace tqv

@@ -1,0 +1,126 @@
+// Start-up and shutdown of the main window.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+
+#include "core/config.h"
+#include "core/debug_trace.h"
+#include "core/mainfrm.h"
+#include "core/operator_questions.h"
+#include "core/serial_ports.h"
+#include "core/station.h"
+#include "core/text_format.h"
+#include "display/display_setup.h"
+#include "display/system_tab.h"
+#include "link/serial_channel.h"
+#include "logging/logging_control.h"
+#include "monitor/frm_abort.h"
+
+namespace tqv {
+
+namespace {
+constexpr int kMinScreenWidth = 1910;
+constexpr int kMinScreenHeight = 1070;
+constexpr const char* kStartLine = ";Vrin Logger software started !";
+}  // namespace
+
+void mainfrm::startup()
+{
+    StationState& st = station_.state;
+    debug_trace("Programmstart");
+    config_load(station_.ini, st);
+    menu_action("setup")->setVisible(true);
+    const std::string portdir = station_.ini.read("portdir");
+    port_dir_ = portdir.empty() ? kDefaultPortDir : portdir;
+    for (SerialChannel* c : channels_)
+        c->set_port_dir(port_dir_);
+
+    const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect usable = scr ? scr->availableGeometry() : QRect(0, 0, 1920, 1080);
+    st.scr_width = static_cast<Word>(usable.width());
+    st.scr_height = static_cast<Word>(usable.height());
+    if (st.scr_width < kMinScreenWidth || st.scr_height < kMinScreenHeight) {
+        const QString text = QStringLiteral("Current usable resolution is %1 x %2 dots\r\n"
+                                            "Screen does not fulfil the minimum requirements !\r\n\r\n"
+                                            "It must have at least 1920 x 1080 dots !")
+                                 .arg(st.scr_width)
+                                 .arg(st.scr_height);
+        if (ask_operator(this, QStringLiteral("WARNING !"), text, QuestionIcon::Information,
+                         QuestionButtons::OkCancel) == Answer::Cancel) {
+            station_.events.event_init();
+            station_.events.event_write(kStartLine);
+            close();
+            return;
+        }
+    }
+
+    display_setup(station_, tabs_, start_channel_);
+    get_serial_port(st, port_dir_);
+    st.logging_on = kFalse;
+    station_.events.event_init();
+    station_.events.event_write(kStartLine);
+    if (is_true(st.autostart))
+        logging_->startstop_click();
+    setWindowTitle(QLatin1String(kCaption) + QLatin1String(kVersionText));
+    if (modbus_startup)
+        modbus_startup();
+}
+
+void mainfrm::save_tab_positions()
+{
+    for (int i = 0; i < station_.state.configured(); ++i)
+        station_.ini.write(system_key("TAB_position", i + 1),
+                           number_text(tabs_.at(static_cast<std::size_t>(i))->currentIndex()));
+}
+
+bool mainfrm::ask_stop_gate()
+{
+    return FrmAbort::ask_stop(this, station_.state.password);
+}
+
+void mainfrm::write_stop_lines()
+{
+    station_.events.event_write(";Vrin Data Logger software stopped !");
+    for (int i = 0; i < station_.state.configured(); ++i)
+        station_.logs.log_write(i, "Vrin Data Logger software stopped !");
+}
+
+void mainfrm::on_quit()
+{
+    save_tab_positions();
+    close();
+}
+
+void mainfrm::closeEvent(QCloseEvent* event)
+{
+    if (!closing_allowed_) {
+        // The gate is asked before anything is written: a log that says
+        // "software stopped" while the station keeps logging would be false.
+        if (is_true(station_.state.logging_on) && !ask_stop_gate()) {
+            event->ignore();
+            return;
+        }
+        write_stop_lines();
+        save_tab_positions();
+        closing_allowed_ = true;
+    }
+    // The process ends: files are closed as they stand, ports released.
+    station_.logs.close_all();
+    for (SerialChannel* c : channels_)
+        c->close_port();
+    event->accept();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void mainfrm::end_session()
+{
+    if (!closing_allowed_) {
+        write_stop_lines();
+        save_tab_positions();
+        closing_allowed_ = true;
+    }
+    close();
+}
+
+}  // namespace tqv

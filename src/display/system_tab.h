@@ -1,0 +1,32 @@
+// The tab control of one system, `SSTab1`(s): the chart page, the gauge page
+// and the COT page.
+#pragma once
+
+#include <QTabWidget>
+
+namespace tqv {
+
+class ChartPage;
+class CotPage;
+class GaugePage;
+
+class SystemTab : public QTabWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kPageCaptions[3] = {"XY graph ", "Gauges ", "COT "};
+
+    SystemTab(int system_index, QWidget* parent = nullptr);
+
+    int system_index() const { return index_; }
+    ChartPage* chart_page() const { return chart_page_; }
+    GaugePage* gauge_page() const { return gauge_page_; }
+    CotPage* cot_page() const { return cot_page_; }
+
+private:
+    int index_;
+    ChartPage* chart_page_;
+    GaugePage* gauge_page_;
+    CotPage* cot_page_;
+};
+
+}  // namespace tqv

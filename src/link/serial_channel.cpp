@@ -1,0 +1,144 @@
+#include "link/serial_channel.h"
+
+#include <QDir>
+
+#include "core/debug_trace.h"
+#include "core/serial_ports.h"
+#include "core/station.h"
+#include "core/text_format.h"
+#include "link/receive_path.h"
+
+namespace tqv {
+
+qint32 baud_from_settings(const std::string& settings)
+{
+    const long long baud = round_half_even(leading_number(settings));
+    return baud > 0 && baud <= 4'000'000 ? static_cast<qint32>(baud) : 57600;
+}
+
+// QSerialPort reads a name without a leading "/" as a name under /dev, so a
+// relative port directory is made absolute here.
+QString SerialChannel::system_location(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    return QDir::current().absoluteFilePath(QString::fromStdString(path));
+}
+
+SerialChannel::SerialChannel(Station& station, int system_index, QObject* parent)
+    : QObject(parent), station_(station), index_(system_index), port_(this), reopen_timer_(this)
+{
+    setObjectName(QStringLiteral("MSComm(%1)").arg(system_index));
+    reopen_timer_.setInterval(kReopenIntervalMs);
+    connect(&reopen_timer_, &QTimer::timeout, this, &SerialChannel::try_reopen);
+    connect(&port_, &QSerialPort::readyRead, this, &SerialChannel::on_ready_read);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialChannel::on_error);
+    // Send buffer emptied: RTS off (the station never sends, so this is rare).
+    connect(&port_, &QSerialPort::bytesWritten, this, [this] { port_.setRequestToSend(false); });
+}
+
+void SerialChannel::trace(const std::string& text) const
+{
+    debug_trace("mscomm: system " + std::to_string(index_ + 1) + ": " + text);
+}
+
+bool SerialChannel::open_port(int port_number)
+{
+    reopen_timer_.stop();
+    port_number_ = port_number;
+    bool failed = false;
+    if (port_.isOpen())
+        port_.close();
+    const std::string path = serial_device_path(port_dir_, port_number);
+    if (path.empty()) {
+        trace("no serial port configured (port number " + std::to_string(port_number) + ")");
+        failed = true;
+    }
+    port_.setPortName(system_location(path));
+    failed |= !open_device(false);
+    return failed;
+}
+
+bool SerialChannel::open_device(bool quiet)
+{
+    const std::string& settings = station_.state.comsettings.at(static_cast<std::size_t>(index_));
+    bool ok = true;
+    ok &= port_.setBaudRate(baud_from_settings(settings));
+    ok &= port_.setDataBits(QSerialPort::Data8);
+    ok &= port_.setParity(QSerialPort::NoParity);
+    ok &= port_.setStopBits(QSerialPort::OneStop);
+    ok &= port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        if (!quiet)
+            trace("cannot open " + port_.portName().toStdString() + ": " + port_.errorString().toStdString());
+        return false;
+    }
+    port_.clear(QSerialPort::Input);
+    if (!port_.setRequestToSend(false)) {
+        // A pseudo-terminal has no modem-control lines: there is no RTS to
+        // drive, which is not a failure of the line.
+        if (port_.error() == QSerialPort::UnsupportedOperationError) {
+            if (!quiet)
+                trace("the line has no RTS to drive (" + port_.errorString().toStdString() + ")");
+            port_.clearError();
+        } else {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void SerialChannel::close_port()
+{
+    reopen_timer_.stop();
+    if (port_.isOpen())
+        port_.close();
+}
+
+void SerialChannel::on_ready_read()
+{
+    const QByteArray bytes = port_.readAll();
+    if (!bytes.isEmpty())
+        on_serial_data(station_, index_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void SerialChannel::on_error(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::NoError:
+        return;
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+        if (!port_.isOpen())
+            return;
+        // The device is gone. Qt would repeat this error in a busy loop while
+        // the port stays open, so close it now and try again later.
+        trace("serial device lost (" + port_.errorString().toStdString() + "), reopening every " +
+              std::to_string(reopen_timer_.interval() / 1000) + " s");
+        port_.close();
+        reopen_timer_.start();
+        return;
+    case QSerialPort::UnsupportedOperationError:
+        return;  // reported where it happens
+    default:
+        if (!port_.isOpen())
+            return;  // an open that failed says so itself
+        debug_trace("mscomm: " + port_.errorString().toStdString());
+        debug_trace("Fehler oder Ereignis unbekannt");
+        port_.clearError();
+        return;
+    }
+}
+
+void SerialChannel::try_reopen()
+{
+    const std::string path = serial_device_path(port_dir_, port_number_);
+    port_.setPortName(system_location(path));
+    open_device(true);
+    if (port_.isOpen()) {
+        reopen_timer_.stop();
+        trace("serial device " + path + " reopened");
+    }
+}
+
+}  // namespace tqv

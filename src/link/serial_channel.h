@@ -1,0 +1,61 @@
+// The serial line of one system: opens the port with the station's fixed line
+// settings, hands every received byte to the receive path, and writes line
+// errors to the debug trace. The station never transmits.
+//
+// When the device goes away while the channel runs (an unplugged adapter, a
+// pseudo-terminal whose far end closed) the port is closed at once and the
+// channel tries to open the same port again every few seconds, until it
+// succeeds or the channel is stopped.
+#pragma once
+
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+#include <string>
+
+namespace tqv {
+
+class Station;
+
+class SerialChannel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kReopenIntervalMs = 3000;
+
+    SerialChannel(Station& station, int system_index, QObject* parent = nullptr);
+
+    // Opens the port of `port_number` with the system's settings text. Every
+    // step is attempted; returns true when any of them failed.
+    bool open_port(int port_number);
+    // Closes the port if open and stops reopening.
+    void close_port();
+
+    bool is_open() const { return port_.isOpen(); }
+    bool is_reopening() const { return reopen_timer_.isActive(); }
+    QString device_path() const { return port_.portName(); }
+
+    // Directory of the COM<N> links (the "portdir" setting).
+    void set_port_dir(const std::string& dir) { port_dir_ = dir; }
+    void set_reopen_interval_ms(int ms) { reopen_timer_.setInterval(ms); }
+
+    static QString system_location(const std::string& path);
+
+private:
+    void on_ready_read();
+    void on_error(QSerialPort::SerialPortError error);
+    void try_reopen();
+    bool open_device(bool quiet);
+    void trace(const std::string& text) const;
+
+    Station& station_;
+    int index_;
+    QSerialPort port_;
+    QTimer reopen_timer_;
+    std::string port_dir_ = "ports";
+    int port_number_ = 0;
+};
+
+// Baud rate from a settings text such as "57600,n,8,1" (57600 when unreadable).
+qint32 baud_from_settings(const std::string& settings);
+
+}  // namespace tqv
