@@ -1,0 +1,259 @@
+// The station end to end on real serial lines: socat pseudo-terminals linked
+// as ports/COM<N>, the real main window offscreen, real log files.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "core/clock.h"
+#include "core/mainfrm.h"
+#include "core/operator_questions.h"
+#include "core/station.h"
+#include "display/chart_page.h"
+#include "display/relay_panel.h"
+#include "display/system_tab.h"
+#include "display/widgets/led.h"
+#include "monitor/frm_abort.h"
+#include "monitor/status_evaluation.h"
+#include "pty_pair.h"
+
+using namespace tqv;
+using tqv::test::PtyPair;
+
+namespace {
+
+// Sensor frame of 12 fields for sensor `a` with the given opacity and status word.
+QByteArray sensor_frame(int a, int opa, int status)
+{
+    return QString::asprintf(":%02X%04X004500670014008900A0%04X000000000123FFE90005AB\r\n", a, opa, status)
+        .toLatin1();
+}
+
+QStringList lines_of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (!l.isEmpty())
+            out << QString::fromLatin1(l).remove(QLatin1Char('\r')).mid(21);  // drop "#date time "
+    return out;
+}
+
+// Answers the stop gate when it appears: types `password` and presses the
+// button named `button`.
+void answer_gate(const QString& password, const char* button)
+{
+    QTimer::singleShot(100, [password, button] {
+        auto* gate = qobject_cast<FrmAbort*>(QApplication::activeModalWidget());
+        if (!gate)
+            return;
+        gate->findChild<QLineEdit*>(QStringLiteral("TextPassword"))->setText(password);
+        auto* b = gate->findChild<QPushButton*>(QLatin1String(button));
+        if (b->isEnabled())
+            b->click();
+        else
+            gate->findChild<QPushButton*>(QStringLiteral("CmdContinue"))->click();
+    });
+}
+
+}  // namespace
+
+class TestStationSerial : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<PtyPair> line1_;
+    std::unique_ptr<PtyPair> line2_;
+    std::unique_ptr<Station> station_;
+    std::unique_ptr<mainfrm> window_;
+    ScriptedQuestions questions_;
+    SystemClock clock_;
+
+    QString path(const QString& rel) const { return dir_->filePath(rel); }
+
+    void write_ini(int systems, const QString& extra = {})
+    {
+        QFile f(path(QStringLiteral("TQV-Zidavi6RUZ.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QString ini = QStringLiteral("[TQV-Zidavi6RUZ]\nupd_periode= 250\nmax_tqvsys= %1\n"
+                                     "eventfile_ena= 1\nevtpath=%2/\nportdir=%3\n")
+                          .arg(systems)
+                          .arg(dir_->path(), path(QStringLiteral("ports")));
+        for (int n = 1; n <= systems; ++n)
+            ini += QStringLiteral("comport %1= %1\nlocation %1=Unit%1\nlogpath %1=%2/logs/\n").arg(n).arg(dir_->path());
+        f.write((ini + extra).toLatin1());
+    }
+
+    void start_station()
+    {
+        station_ = std::make_unique<Station>(path(QStringLiteral("TQV-Zidavi6RUZ.ini")).toStdString(), clock_);
+        window_ = std::make_unique<mainfrm>(*station_);
+        window_->startup();
+    }
+
+    QString slg(int n) const
+    {
+        const QDir d(path(QStringLiteral("logs/Unit%1").arg(n)));
+        const QStringList files = d.entryList({QStringLiteral("*.slg")});
+        return files.isEmpty() ? QString() : d.filePath(files.first());
+    }
+    QString event_log() const { return path(QStringLiteral("TQV_all_events.txt")); }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QDir(dir_->path()).mkpath(QStringLiteral("ports"));
+        QDir(dir_->path()).mkpath(QStringLiteral("logs"));
+        questions_.asked.clear();
+        questions_.answers.clear();
+        set_operator_questions(&questions_);
+        line1_ = std::make_unique<PtyPair>(path(QStringLiteral("ports")), QStringLiteral("COM1"), QStringLiteral("far1"));
+        line2_ = std::make_unique<PtyPair>(path(QStringLiteral("ports")), QStringLiteral("COM2"), QStringLiteral("far2"));
+        QVERIFY(line1_->ready() && line2_->ready());
+    }
+
+    void cleanup()
+    {
+        window_.reset();
+        station_.reset();
+        line1_.reset();
+        line2_.reset();
+        set_operator_questions(nullptr);
+    }
+
+    void frames_reach_records_and_logs()
+    {
+        write_ini(2);
+        start_station();
+        window_->menu_action("startstop")->trigger();
+        QCOMPARE(window_->menu_action("startstop")->text(), QStringLiteral("Stop all channels"));
+
+        // Split across writes, with stray bytes before and a broken frame
+        // interrupted by a second ":".
+        const QByteArray f1 = sensor_frame(0, 0x123, 0x0001);
+        QVERIFY(line1_->send("xx\r\n:0012" + f1.left(10)));
+        QTest::qWait(50);
+        QVERIFY(line1_->send(f1.mid(10)));
+        QVERIFY(line2_->send(sensor_frame(3, 0x456, 0)));
+
+        QTRY_COMPARE_WITH_TIMEOUT(station_->state.system(0).opa[0], Word(0x123), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(station_->state.system(1).opa[3], Word(0x456), 10000);
+        QCOMPARE(station_->state.system(0).sens_status[0], Word(1));
+        QVERIFY(window_->text_messages()->toPlainText().startsWith(QStringLiteral("TQV")));
+
+        const QStringList log1 = lines_of(slg(1));
+        QVERIFY2(log1.size() >= 3, qPrintable(log1.join('|')));
+        QCOMPARE(log1.at(0), QStringLiteral(":89 TQV Logger Version 3.16_6DOZ  Unit1"));
+        QCOMPARE(log1.at(1), QStringLiteral("Log Started"));
+        QCOMPARE(log1.at(2), QString::fromLatin1(f1).trimmed());
+        // The chart tick evaluates the status word: sensor 1 ready.
+        QTRY_VERIFY_WITH_TIMEOUT(lines_of(slg(1)).contains(QStringLiteral("Sensor 1 Ready !")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Sensor 1 Ready !")), 10000);
+        QVERIFY(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Measure started ")));
+    }
+
+    void silent_line_reported_once_and_stray_byte_reconnects()
+    {
+        write_ini(1);
+        start_station();
+        window_->menu_action("startstop")->trigger();
+        QVERIFY(line1_->send(sensor_frame(0, 1, 0x00A1)));  // ready relay and alarm relay 1
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window_->tab(0)->chart_page()->relay_panel()->led(RelayLed::Ready)->is_active(), 10000);
+
+        // Nothing for three seconds: one "not connected" notice, LEDs dark.
+        QTRY_VERIFY_WITH_TIMEOUT(station_->state.system(0).connected == kFalse, 10000);
+        QCOMPARE(window_->status_panel(), QStringLiteral("Sensor 1 not connected"));
+        QVERIFY(!window_->tab(0)->chart_page()->relay_panel()->led(RelayLed::Ready)->is_active());
+        QTest::qWait(3500);
+        QCOMPARE(lines_of(event_log()).count(QStringLiteral(";Evaluator 1 not connected")), 1);
+        QCOMPARE(lines_of(slg(1)).count(QStringLiteral("Evaluator not connected")), 1);
+
+        // One stray byte: connected again, with its lines.
+        QVERIFY(line1_->send("x"));
+        QTRY_VERIFY_WITH_TIMEOUT(station_->state.system(0).connected == kTrue, 10000);
+        QVERIFY(lines_of(event_log()).contains(QStringLiteral(";Evaluator 1 connected")));
+        QVERIFY(lines_of(slg(1)).contains(QStringLiteral("Evaluator connected")));
+        QVERIFY(QString::fromStdString(station_->status.text()).contains(QStringLiteral(" Evaluator 1 connected\r\n")));
+    }
+
+    void missing_port_stops_the_start()
+    {
+        write_ini(3);  // COM3 does not exist
+        start_station();
+        window_->menu_action("startstop")->trigger();
+        QCOMPARE(questions_.asked.size(), std::size_t(1));
+        QCOMPARE(questions_.asked[0].text, QStringLiteral("no Comport configurated for sensor nr. 3"));
+        QCOMPARE(questions_.asked[0].icon, QuestionIcon::Critical);
+        QVERIFY(lines_of(event_log()).contains(QStringLiteral(";TQV 3 Measure stopped ")));
+        QCOMPARE(window_->start_channel_action(0)->text(), QStringLiteral("Stop channel 1"));
+        QCOMPARE(window_->start_channel_action(2)->text(), QStringLiteral("Start channel 3"));
+        QCOMPARE(station_->state.system(2).log_state, Word(0));
+    }
+
+    void stop_goes_through_the_gate_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("right") << QStringLiteral("secret") << QStringLiteral("secret") << true;
+        QTest::newRow("wrong case") << QStringLiteral("secret") << QStringLiteral("Secret") << false;
+        QTest::newRow("empty stored, empty typed") << QString() << QString() << true;
+    }
+
+    void stop_goes_through_the_gate()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, stops);
+        write_ini(1, QStringLiteral("passwd=%1\n").arg(stored));
+        start_station();
+        window_->menu_action("startstop")->trigger();
+        answer_gate(typed, "CmdStop");
+        window_->menu_action("startstop")->trigger();
+        QCOMPARE(station_->state.logging_on == kTrue, !stops);
+        QCOMPARE(window_->menu_action("Quit")->isEnabled(), stops);
+        QCOMPARE(window_->menu_action("startstop")->text(),
+                 stops ? QStringLiteral("Start all channels") : QStringLiteral("Stop all channels"));
+        QCOMPARE(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Measure stopped ")), stops);
+    }
+
+    void sigterm_leaves_complete_logs()
+    {
+        write_ini(1);
+        {
+            QFile f(path(QStringLiteral("TQV-Zidavi6RUZ.ini")));
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("autostart=1\n");
+        }
+        QProcess station;
+        station.setWorkingDirectory(dir_->path());
+        station.setProgram(qEnvironmentVariable("TQV_BINARY_DIR") + QStringLiteral("/tqv-station"));
+        station.start();
+        QVERIFY(station.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Measure started ")), 15000);
+        QVERIFY(line1_->send(sensor_frame(0, 7, 1)));
+        QTRY_VERIFY_WITH_TIMEOUT(!slg(1).isEmpty() && lines_of(slg(1)).size() >= 3, 15000);
+        station.terminate();
+        QVERIFY(station.waitForFinished(10000));
+        QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(station.exitCode(), 0);
+        QCOMPARE(lines_of(slg(1)).last(), QStringLiteral("Vrin Data Logger software stopped !"));
+        QCOMPARE(lines_of(event_log()).last(), QStringLiteral(";Vrin Data Logger software stopped !"));
+    }
+};
+
+QTEST_MAIN(TestStationSerial)
+#include "test_station_serial.moc"
