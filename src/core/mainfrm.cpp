@@ -27,6 +27,12 @@
 #include "logging/logging_control.h"
 #include "logging/status_box_view.h"
 #include "monitor/alarm_window.h"
+#include "setup/frm_log.h"
+#include "setup/frm_pwd.h"
+#include "setup/frm_scale.h"
+#include "setup/frm_setup.h"
+#include "setup/frm_splash.h"
+#include "setup/setup_effects.h"
 
 namespace tqv {
 
@@ -135,6 +141,35 @@ void mainfrm::build_menus()
 
     QAction* about = menuBar()->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("about"));
+
+    connect(menu_action("setup"), &QAction::triggered, this, [this] {
+        frmSetup dialog(station_.state, station_.ini, this);
+        connect(&dialog, &frmSetup::settings_saved, this,
+                [this] { apply_setup_to_main_window(this, station_.state); });
+        dialog.exec();
+    });
+    connect(menu_action("setup_scale"), &QAction::triggered, this, [this] {
+        frmscale dialog(station_.state, station_.ini, this);
+        dialog.exec();
+    });
+    connect(menu_action("setup_passwd"), &QAction::triggered, this, [this] {
+        frmpwd dialog(station_.ini, this);
+        dialog.exec();
+    });
+    connect(about, &QAction::triggered, this, [this] {
+        frmSplash dialog(this);
+        dialog.exec();
+    });
+}
+
+bool mainfrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("Lbl_logger")) {
+        Frmlog dialog(this);
+        dialog.exec();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QAction* mainfrm::menu_action(const char* name) const
@@ -150,6 +185,7 @@ QWidget* mainfrm::build_top_band()
     row->setSpacing(12);
 
     auto* logo = named(new QLabel(QStringLiteral("Varnel / Vrin Data Logger"), band), "Lbl_logger");
+    logo->installEventFilter(this);
     QFont lf = logo->font();
     lf.setPointSizeF(14);
     lf.setBold(true);
