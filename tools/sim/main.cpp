@@ -25,6 +25,9 @@ using tqv::sim::EmissionKind;
 
 volatile std::sig_atomic_t g_stop = 0;
 
+// Lateness up to this is made up by sending the next frames back to back.
+constexpr double kMaxLate = 0.2;
+
 void on_signal(int) { g_stop = 1; }
 
 void install_signals() {
@@ -70,7 +73,10 @@ struct Evaluator {
     std::unique_ptr<tqv::sim::LineOutput> line;
     std::unique_ptr<tqv::sim::EmissionSource> source;
     std::optional<Emission> pending;
-    double line_free = 0;  // real time at which the line has sent its last byte
+    // Added to the evaluator's own clock to give real time: grows when the
+    // program falls behind (a loaded machine), so it resumes at line pace
+    // instead of rushing to catch up.
+    double slip = 0;
     Counters count;
     bool done = false;
     std::string failure;
@@ -100,7 +106,11 @@ void print_summary(const std::vector<Evaluator>& evaluators) {
 }
 
 std::string describe(const tqv::sim::EvaluatorOptions& e) {
-    if (!e.replay.empty()) return "replay " + e.replay + " at speed " + std::to_string(e.speed);
+    if (!e.replay.empty()) {
+        char speed[32];
+        std::snprintf(speed, sizeof speed, "%g", e.speed);
+        return "replay " + e.replay + " at speed " + speed;
+    }
     return "scenario " + e.scenario + ", seed " + std::to_string(e.seed) + ", " + std::to_string(e.sensors) +
            " sensors, " + std::to_string(e.fields) + " fields, " + std::to_string(e.baud) + " baud";
 }
@@ -174,7 +184,7 @@ int main(int argc, char** argv) {
         double due = 0;
         for (Evaluator& ev : evaluators) {
             if (ev.done) continue;
-            const double when = opt.pace ? std::max(start + ev.pending->at, ev.line_free) : 0;
+            const double when = opt.pace ? start + ev.slip + ev.pending->at : 0;
             if (!next || when < due) {
                 next = &ev;
                 due = when;
@@ -210,7 +220,7 @@ int main(int argc, char** argv) {
                 sent_log.flush();
             }
         }
-        next->line_free = std::max(now_seconds(), due) + tqv::sim::line_seconds(e.bytes.size(), next->options.baud);
+        if (const double late = now_seconds() - due; opt.pace && late > kMaxLate) next->slip += late;
         if (limit > 0 && next->count.frames >= limit) {
             next->done = true;
             continue;

@@ -1,5 +1,6 @@
 #include "sim_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
@@ -286,10 +287,26 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
 }
 
 std::string scenario_list_text() {
+    // Name in a column of 17, description wrapped at 78 characters.
+    constexpr std::size_t kIndent = 17, kWidth = 78;
     std::string text;
     for (const ScenarioInfo& s : Scenario::catalogue()) {
-        text += "  " + s.name + std::string(s.name.size() < 15 ? 15 - s.name.size() : 1, ' ') +
-                s.description + "\n";
+        std::string line = "  " + s.name;
+        line += std::string(line.size() < kIndent ? kIndent - line.size() : 1, ' ');
+        std::size_t pos = 0;
+        const std::string& d = s.description;
+        while (pos < d.size()) {
+            std::size_t take = std::min(d.size() - pos, kWidth - line.size());
+            if (pos + take < d.size()) {
+                const std::size_t blank = d.rfind(' ', pos + take);
+                if (blank != std::string::npos && blank > pos) take = blank - pos;
+            }
+            line += d.substr(pos, take);
+            text += line + "\n";
+            pos += take;
+            while (pos < d.size() && d[pos] == ' ') ++pos;
+            line = std::string(kIndent, ' ');
+        }
     }
     return text;
 }
@@ -331,7 +348,8 @@ that option added:
                     last sensor when there are fewer)
   --idcode TEXT     evaluator ID code in the parameter frame (default 05K01)
   --eva-version TEXT  evaluator version text (default "V3.16 SIM")
-  --serial TEXT     evaluator serial number (default SIM000<port>)
+  --serial TEXT     evaluator serial number (default SIM and the port
+                    number in five digits, SIM00001 for COM1)
   --replay FILE     send the frames of a measurement log (.slg) instead of
                     a scenario, in order and with their recorded timing;
                     frames sharing a one-second stamp are spread over it
@@ -360,6 +378,16 @@ Run control:
 Scenarios (each repeats its steps; the steps act on the target sensor):
 )") + scenario_list_text() +
            R"(
+Values: each sensor sits a little above or below the engine temperature
+(about 78 degrees, drifting slowly); its COT temperature (tenths) follows it,
+its temperature difference is its COT temperature against the mean of the
+temperature-difference group. Oil mist wanders around 0.15 mg/l, with opacity
+and OMC relative to the alarm level following it; reference about 100.0,
+transmission about 97.5 %, peak acceleration about 2.5 g. Status bits: 0001
+ready, 0002 alarm inhibited, 0100/0200 oil-mist main/pre-alarm, 0400/0800
+temperature main/pre-alarm, 1000/2000 temperature-difference main/pre-alarm.
+A scenario's clock starts with the program; its steps repeat for ever.
+
 Frames: ":" + two hex digits of address + fields + two check characters (the
 two's complement of the byte sum after the colon, as two hex digits) + CR LF.
 Sensor frames (address 0..15) carry four-digit hex fields: opacity, OMC
@@ -370,6 +398,8 @@ code, version, serial number, sensor count and eighteen parameter words.
 Relay bits ride in sensor 1's status word: 20 ready, 80 alarm relay 1 (main
 alarm), 40 alarm relay 2 (pre-alarm).
 
+A pseudo-terminal that nobody reads fills up after a few kilobytes; from
+then on its frames are dropped, as on a real line, and counted as dropped.
 At exit (end of the run, SIGINT or SIGTERM) the links are removed and a
 summary of frames sent per line goes to standard error.
 Exit status: 0 done, 1 a line could not be opened or written, 2 bad usage.
