@@ -68,7 +68,9 @@ MeasurementLogs::Target MeasurementLogs::target_for(int i, const DateTime& now) 
     if (!t.refusal.empty())
         return t;
     t.directory = logpath + location;
-    t.file = t.directory + "/" + roll_key_for(now) + "Va_" + location + ".slg";
+    // With neither a log path nor a location the file lies in the working
+    // directory, not at the root of the file system.
+    t.file = (t.directory.empty() ? std::string() : t.directory + "/") + roll_key_for(now) + "Va_" + location + ".slg";
     return t;
 }
 
@@ -96,12 +98,12 @@ void MeasurementLogs::log_open(int i)
     if (::mkdir(t.directory.c_str(), 0775) != 0)
         debug_trace("createlog : Path exists");
 
-    const int probe = ::open(t.file.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool is_new = probe < 0;
-    if (probe >= 0)
-        ::close(probe);
-    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (is_new ? O_TRUNC : 0);
-    const int fd = ::open(t.file.c_str(), flags, 0644);
+    // A file of the same period is continued, never emptied: only a file this
+    // call creates gets the header.
+    int fd = ::open(t.file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool is_new = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(t.file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
         debug_trace("log_open: cannot open " + t.file + ": " + std::strerror(errno));
         return;
