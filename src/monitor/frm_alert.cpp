@@ -125,6 +125,17 @@ QLabel* text_label(QWidget* parent, const QString& name, const QString& text, co
     return l;
 }
 
+// The alarm texts keep a grey ground of their own, so they stay readable
+// while the window around them is red.
+void give_own_ground(QLabel* l)
+{
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, kLightGrey);
+    l->setPalette(p);
+    l->setContentsMargins(6, 2, 6, 2);
+}
+
 }  // namespace
 
 FrmAlert::FrmAlert(Station& station, QWidget* main_window)
@@ -159,13 +170,16 @@ void FrmAlert::build()
     Lbl_attention = text_label(alarm_frame, QStringLiteral("Lbl_attention"), QStringLiteral("ATTENTION !!"),
                                font_of(QString(), 18));
     Lbl_attention->setAlignment(Qt::AlignCenter);
+    give_own_ground(Lbl_attention);
     Image1 = picture_label(alarm_frame, "Image1", warning_picture(40));
     Image2 = picture_label(alarm_frame, "Image2", warning_picture(40));
     keep_room_when_hidden(Image1);
     keep_room_when_hidden(Image2);
     auto* attention_row = new QHBoxLayout;
     attention_row->addWidget(Image1);
-    attention_row->addWidget(Lbl_attention, 1);
+    attention_row->addStretch(1);
+    attention_row->addWidget(Lbl_attention);
+    attention_row->addStretch(1);
     attention_row->addWidget(Image2);
 
     Lbl_relay2 = text_label(alarm_frame, QStringLiteral("Lbl_relay2"), QStringLiteral("Pre- Alarm Relay triggered!"),
@@ -174,6 +188,7 @@ void FrmAlert::build()
                            arial18);
     for (QLabel* l : {Lbl_relay2, Lbl_relay}) {
         l->setAlignment(Qt::AlignCenter);
+        give_own_ground(l);
         keep_room_when_hidden(l);
         l->hide();
     }
@@ -196,6 +211,7 @@ void FrmAlert::build()
         set_text_colour(lbl_inst2[n], kDarkRed);
         int column = 0;
         for (QLabel* l : {lbl_inst[n], lbl_inst1[n], lbl_inst2[n]}) {
+            give_own_ground(l);
             keep_room_when_hidden(l);
             l->setMinimumHeight(QFontMetrics(row_font).height());
             l->hide();
@@ -210,8 +226,8 @@ void FrmAlert::build()
 
     auto* alarm_layout = new QVBoxLayout(alarm_frame);
     alarm_layout->addLayout(attention_row);
-    alarm_layout->addWidget(Lbl_relay2);
-    alarm_layout->addWidget(Lbl_relay);
+    alarm_layout->addWidget(Lbl_relay2, 0, Qt::AlignHCenter);
+    alarm_layout->addWidget(Lbl_relay, 0, Qt::AlignHCenter);
     alarm_layout->addSpacing(8);
     alarm_layout->addLayout(rows);
     alarm_layout->addSpacing(8);
