@@ -4,6 +4,8 @@
 // (status line, measurement-log line, event-log line) by the recording sink.
 #include <QtTest>
 
+#include <stdexcept>
+
 #include "domain/recording_status_sink.h"
 #include "monitor/status_evaluation.h"
 
@@ -62,12 +64,19 @@ public:
     void event_write(std::string_view text, bool sync) override
     {
         RecordingStatusSink::event_write(text, sync);
+        // Two levels deep are enough to show a duplicate, and keep a faulty
+        // evaluation from recursing without end.
+        if (depth_ >= 2)
+            return;
         ++nested_calls;
+        ++depth_;
         evaluate_status(st_, system_, *this);
+        --depth_;
     }
 
 private:
     StationState& st_;
+    int depth_ = 0;
 };
 
 }  // namespace
@@ -83,6 +92,7 @@ private slots:
     void all_sixteen_sensors_whatever_is_configured();
     void reentered_evaluation_reports_nothing_twice_data();
     void reentered_evaluation_reports_nothing_twice();
+    void failure_abandons_the_rest_of_the_tick_and_keeps_flags();
     void bad_system_index_throws();
 };
 
@@ -298,6 +308,27 @@ void StatusEvaluationTest::reentered_evaluation_reports_nothing_twice()
     RecordingStatusSink after(0);
     evaluate_status(reentered, 0, after);
     QCOMPARE(after.reports(), QStringList());
+}
+
+void StatusEvaluationTest::failure_abandons_the_rest_of_the_tick_and_keeps_flags()
+{
+    // A relay LED that fails: the sensor events before it are reported, the
+    // relay events after it wait for the next tick, nothing is reported twice.
+    class FailingLedSink final : public RecordingStatusSink {
+    public:
+        FailingLedSink() : RecordingStatusSink(0) {}
+        void relay_led(int, RelayLed, bool) override { throw std::runtime_error("LED gone"); }
+    };
+
+    StationState st;
+    apply_tick(st.system(0), QStringLiteral("conn=1 s1=00A1 s3=0001"));
+    FailingLedSink failing;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, evaluate_status(st, 0, failing));
+    QCOMPARE(failing.reports(), (QStringList{"Sensor 1 Ready !", "Sensor 3 Ready !"}));
+
+    RecordingStatusSink next(0);
+    evaluate_status(st, 0, next);
+    QCOMPARE(next.reports(), (QStringList{"Ready Relay ON !", "Alarm Relay 1 ON !", "raise Main"}));
 }
 
 void StatusEvaluationTest::bad_system_index_throws()
