@@ -55,6 +55,10 @@ frmbrowse::frmbrowse(QWidget* parent) : QDialog(parent)
     const QString last = QString::fromStdString(browse_path());
     show_directory(!last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::currentPath());
 
+    // The tree reads directories in the background; keep the chosen one in
+    // view as its parents arrive.
+    connect(model_, &QFileSystemModel::directoryLoaded, this,
+            [this] { dirList_->scrollTo(dirList_->currentIndex()); });
     connect(drvList_, &QComboBox::activated, this, &frmbrowse::drive_changed);
     connect(ok, &QPushButton::clicked, this, &frmbrowse::ok_clicked);
 }

@@ -1,0 +1,209 @@
+// The evaluator parameter pages of the setup dialog: boxes, headline, tab
+// captions and enabled states.
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "core/ini_file.h"
+#include "core/station_state.h"
+#include "setup/frm_setup.h"
+
+using namespace tqv;
+
+namespace {
+
+QString nm(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+
+struct Station {
+    QTemporaryDir dir;
+    std::unique_ptr<IniFile> ini;
+    StationState st;
+
+    explicit Station(int systems)
+    {
+        ini = std::make_unique<IniFile>(dir.filePath(QStringLiteral("TQV-Zidavi6RUZ.ini")).toStdString());
+        st.max_tqvsys = static_cast<Word>(systems);
+        st.port_list = std::vector<Word>{1, 2};
+        for (int i = 0; i < kSystems; ++i)
+            st.baudrate.at(i) = "57600";
+    }
+
+    // What the frame interpretation stores when a parameter block arrives.
+    void receive_parameters(int i, const std::string& idcode)
+    {
+        SystemRecord& r = st.system(i);
+        r.idcode = idcode;
+        r.eva_ver = "V2.07 12.2025";
+        r.eva_snr = "00471123";
+        r.eva_nrsens = 12;
+        r.almlevel = 70;
+        r.prealarmlevel = 50;
+        r.talmlevel = 95;
+        r.talmplevel = 85;
+        r.trsdirty = 300;
+        r.trshyst = 20;
+        r.opalimit = 5;
+        r.malarmlevel2 = 100;
+        r.alm2sensor = 3;
+        r.td_ssens = 1;
+        r.td_nsens = 6;
+        r.td_ena = 1;
+        r.td_alarmlevel = 40;
+        r.td_palarmlevel = 30;
+        r.td_almena = 0;
+        r.td_talminh = -15;
+        r.talmlevel2 = 99;
+        r.talmplevel2 = -1;
+        r.para_loaded = kTrue;
+        r.para_page_ena = kTrue;
+    }
+};
+
+QString box(QWidget& w, const char* name, int i)
+{
+    auto* b = w.findChild<QLineEdit*>(nm(name, i));
+    return b ? b->text() : QStringLiteral("<missing %1>").arg(nm(name, i));
+}
+
+QLabel* headline(QWidget& w, int i) { return w.findChild<QLabel*>(nm("LblVersion", i)); }
+
+}  // namespace
+
+class TestParameterPages : public QObject {
+    Q_OBJECT
+private slots:
+    void every_box_shows_its_parameter()
+    {
+        Station s(2);
+        s.st.system(1).location = "Aft";
+        s.receive_parameters(1, "05K01");
+        frmSetup w(s.st, *s.ini);
+        const std::pair<const char*, const char*> expected[] = {
+            {"txt_idcode", "05K01"},        {"txt_Eva_ver", "V2.07 12.2025"}, {"Txt_eva_snr", "00471123"},
+            {"Txt_eva_nrsens", "12"},       {"Txt_almlevel", "70"},          {"Txt_prealarmlevel", "50"},
+            {"Txt_talmlevel", "95"},        {"Txt_talmplevel", "85"},        {"Txt_trsdirty", "300"},
+            {"Txt_trshyst", "20"},          {"Txt_opalimit", "5"},           {"Txt_malarmlevel2", "OFF"},
+            {"Txt_alm2sensor", "3"},        {"Txt_td_ena", "1"},             {"Txt_td_ssens", "1"},
+            {"Txt_td_nsens", "6"},          {"Txt_td_alarmlevel", "40"},     {"Txt_td_palarmlevel", "30"},
+            {"Txt_td_almena", "0"},         {"Txt_td_talminh", "-15"},       {"Txt_talmlevel2", "99"},
+            {"Txt_talmplevel2", "-1"},
+        };
+        for (const auto& [name, text] : expected)
+            QCOMPARE(box(w, name, 1), QString::fromLatin1(text));
+        // The page of the system without a parameter block stays empty.
+        for (const auto& [name, text] : expected)
+            QCOMPARE(box(w, name, 0), QString());
+        QCOMPARE(headline(w, 0)->text(), QStringLiteral("Waiting for data !"));
+        QCOMPARE(headline(w, 0)->font().pointSizeF(), 14.25);
+        // Read only: the frame itself is disabled.
+        QVERIFY(!w.findChild<QGroupBox*>(nm("Frame_sensor", 1))->isEnabled());
+    }
+
+    void main_alarm_level_2_of_100_reads_off_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("99") << 99 << QStringLiteral("99");
+        QTest::newRow("100") << 100 << QStringLiteral("OFF");
+        QTest::newRow("101") << 101 << QStringLiteral("101");
+        QTest::newRow("negative") << -100 << QStringLiteral("-100");
+    }
+
+    void main_alarm_level_2_of_100_reads_off()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, shown);
+        Station s(1);
+        s.receive_parameters(0, "05K01");
+        s.st.system(0).malarmlevel2 = static_cast<Word>(value);
+        frmSetup w(s.st, *s.ini);
+        QCOMPARE(box(w, "Txt_malarmlevel2", 0), shown);
+    }
+
+    void headline_names_the_evaluator_data()
+    {
+        QTest::addColumn<QString>("idcode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour");
+        const QColor green(0, 128, 0), red(255, 0, 0), blue(0, 0, 255);
+        QTest::newRow("05K01") << "05K01" << "Ostervane TQV System connected" << green;
+        QTest::newRow("05K02") << "05K02" << "Ostervane TQV CAN System connected" << green;
+        QTest::newRow("05K03") << "05K03" << "Ostervane TQV RMU connected" << green;
+        QTest::newRow("02T01") << "02T01" << "Kovrin TQV System connected" << red;
+        QTest::newRow("02T02") << "02T02" << "Kovrin TQV CAN System connected" << red;
+        QTest::newRow("02T03") << "02T03" << "Kovrin TQV RMU connected" << red;
+        QTest::newRow("lower case") << "05k02" << "Unknown System connected" << blue;
+        QTest::newRow("trailing blank") << "05K02 " << "Unknown System connected" << blue;
+        QTest::newRow("empty") << "" << "Unknown System connected" << blue;
+    }
+
+    void headline_names_the_evaluator()
+    {
+        QFETCH(QString, idcode);
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+        Station s(1);
+        s.receive_parameters(0, idcode.toStdString());
+        frmSetup w(s.st, *s.ini);
+        QLabel* h = headline(w, 0);
+        QCOMPARE(h->text(), text);
+        // The page is disabled, so the colour must hold in every colour group.
+        QCOMPARE(h->palette().color(QPalette::Disabled, QPalette::WindowText), colour);
+        QCOMPARE(h->palette().color(QPalette::Active, QPalette::WindowText), colour);
+        QCOMPARE(h->font().pointSizeF(), 16.0);
+    }
+
+    void tab_captions_and_enabled_states()
+    {
+        Station s(3);
+        s.st.system(0).location = "Engine room";
+        s.st.system(1).location = "Aft";
+        s.st.system(2).location = "P&S";
+        s.st.system(4).location = "Not configured";
+        s.receive_parameters(1, "02T01");
+        s.receive_parameters(4, "02T01");  // beyond the count: never shown
+        frmSetup w(s.st, *s.ini);
+        auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("SSTab"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("1 : Engine room"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("2 : Aft"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("3 : P&&S"));  // "&" shown as itself
+        QCOMPARE(w.findChild<QGroupBox*>(nm("Frame_sensor", 1))->title(), QStringLiteral("Aft"));
+        // A configured system whose evaluator never reported keeps its
+        // caption and a disabled tab.
+        QVERIFY(!tabs->isTabEnabled(1));
+        QVERIFY(tabs->isTabEnabled(2));
+        QVERIFY(!tabs->isTabEnabled(3));
+        for (int t = 4; t <= 6; ++t) {
+            QCOMPARE(tabs->tabText(t), QStringLiteral("No system"));
+            QVERIFY(!tabs->isTabEnabled(t));
+        }
+        QCOMPARE(box(w, "txt_idcode", 4), QString());
+    }
+
+    void parameters_arriving_while_open_show_after_refresh()
+    {
+        Station s(2);
+        s.st.system(1).location = "Aft";
+        frmSetup w(s.st, *s.ini);
+        w.show();
+        auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("SSTab"));
+        s.receive_parameters(1, "05K03");
+        s.st.system(1).location = "Aft deck";
+        QVERIFY(!tabs->isTabEnabled(2));
+        QCOMPARE(headline(w, 1)->text(), QStringLiteral("Waiting for data !"));
+
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmd_Refresh")), Qt::LeftButton);
+        QVERIFY(tabs->isTabEnabled(2));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("2 : Aft deck"));
+        QCOMPARE(headline(w, 1)->text(), QStringLiteral("Ostervane TQV RMU connected"));
+        QCOMPARE(box(w, "Txt_almlevel", 1), QStringLiteral("70"));
+    }
+};
+
+QTEST_MAIN(TestParameterPages)
+#include "test_parameter_pages.moc"

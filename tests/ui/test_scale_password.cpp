@@ -1,0 +1,260 @@
+// The scale and password windows, with a real configuration file in a
+// temporary directory and scripted answers for the message box.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "core/ini_file.h"
+#include "core/operator_questions.h"
+#include "core/password.h"
+#include "core/station_state.h"
+#include "setup/frm_pwd.h"
+#include "setup/frm_scale.h"
+
+using namespace tqv;
+
+namespace {
+
+QString nm(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+
+struct Config {
+    QTemporaryDir dir;
+    std::unique_ptr<IniFile> ini;
+    Config() { ini = std::make_unique<IniFile>(dir.filePath(QStringLiteral("TQV-Zidavi6RUZ.ini")).toStdString()); }
+};
+
+QRadioButton* option(QWidget& w, const char* name, int i) { return w.findChild<QRadioButton*>(nm(name, i)); }
+
+QLineEdit* field(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+// A click on the option's indicator (the button may be wider than its caption).
+void click_option(QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+
+}  // namespace
+
+class TestScalePassword : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { set_operator_questions(&questions_); questions_ = {}; }
+    void cleanup() { set_operator_questions(nullptr); }
+
+    void scale_window_selects_the_current_settings_data()
+    {
+        QTest::addColumn<int>("log_mode");
+        QTest::addColumn<int>("upd_periode");
+        QTest::addColumn<int>("logtime_option");
+        QTest::addColumn<int>("refresh_option");
+        QTest::newRow("hourly, 250") << 1 << 250 << 0 << 0;
+        QTest::newRow("daily, 500") << 0 << 500 << 1 << 1;
+        QTest::newRow("daily, 750") << 0 << 750 << 1 << 2;
+        QTest::newRow("hourly, 1000") << 1 << 1000 << 0 << 3;
+        QTest::newRow("other values") << 2 << 300 << -1 << -1;
+    }
+
+    void scale_window_selects_the_current_settings()
+    {
+        QFETCH(int, log_mode);
+        QFETCH(int, upd_periode);
+        QFETCH(int, logtime_option);
+        QFETCH(int, refresh_option);
+        Config c;
+        StationState st;
+        st.log_mode = static_cast<Word>(log_mode);
+        st.upd_periode = static_cast<Word>(upd_periode);
+        frmscale w(st, *c.ini);
+        for (int k = 0; k < 2; ++k)
+            QCOMPARE(option(w, "Opt_logtime", k)->isChecked(), k == logtime_option);
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(option(w, "Opt_refr", k)->isChecked(), k == refresh_option);
+        QCOMPARE(option(w, "Opt_logtime", 1)->text(), QStringLiteral("1 day  (24 hours)"));
+        QCOMPARE(option(w, "Opt_refr", 3)->text(), QStringLiteral("1000 ms"));
+    }
+
+    void scale_ok_saves_an_untouched_period_unchanged()
+    {
+        Config c;
+        StationState st;
+        st.upd_periode = 300;
+        st.log_mode = 1;
+        frmscale w(st, *c.ini);
+        w.show();
+        QTest::mouseClick(button(w, "Cmd_ok"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(c.ini->read("upd_periode"), std::string("300"));
+        QCOMPARE(c.ini->read("log_mode"), std::string("1"));
+        QFile f(QString::fromStdString(c.ini->path()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("upd_periode= 300"));
+        QVERIFY(text.contains("log_mode= 1"));
+    }
+
+    void scale_click_sets_at_once_and_only_ok_saves()
+    {
+        Config c;
+        StationState st;
+        st.upd_periode = 1000;
+        st.log_mode = 0;
+        {
+            frmscale w(st, *c.ini);
+            w.show();
+            click_option(option(w, "Opt_refr", 1));
+            click_option(option(w, "Opt_logtime", 0));
+            QCOMPARE(st.upd_periode, Word(500));
+            QCOMPARE(st.log_mode, Word(1));
+            w.close();  // the close box: kept in memory, not saved
+        }
+        QCOMPARE(st.upd_periode, Word(500));
+        QCOMPARE(c.ini->read("upd_periode"), std::string());
+
+        frmscale w(st, *c.ini);
+        w.show();
+        click_option(option(w, "Opt_logtime", 1));
+        QTest::mouseClick(button(w, "Cmd_ok"), Qt::LeftButton);
+        QCOMPARE(c.ini->read("upd_periode"), std::string("500"));
+        QCOMPARE(c.ini->read("log_mode"), std::string("0"));
+    }
+
+    void scale_window_is_read_only_while_logging()
+    {
+        Config c;
+        StationState st;
+        st.logging_on = kTrue;
+        st.upd_periode = 250;
+        frmscale w(st, *c.ini);
+        w.show();
+        QVERIFY(!w.findChild<QWidget*>(QStringLiteral("Frame_logtime"))->isEnabled());
+        QVERIFY(!w.findChild<QWidget*>(QStringLiteral("Frame_refresh"))->isEnabled());
+        click_option(option(w, "Opt_refr", 3));
+        QCOMPARE(st.upd_periode, Word(250));
+    }
+
+    void password_fields_hide_what_is_typed()
+    {
+        Config c;
+        frmpwd w(*c.ini);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Setup Password"));
+        for (const char* name : {"oldpasswd", "newpasswd", "newpasswd2"})
+            QCOMPARE(field(w, name)->echoMode(), QLineEdit::Password);
+    }
+
+    void without_stored_password_ok_needs_a_change_of_the_field()
+    {
+        Config c;
+        frmpwd w(*c.ini);
+        w.show();
+        QVERIFY(!button(w, "CmdOK")->isEnabled());
+        QTest::keyClick(field(w, "oldpasswd"), Qt::Key_X);
+        QVERIFY(!button(w, "CmdOK")->isEnabled());
+        QTest::keyClick(field(w, "oldpasswd"), Qt::Key_Backspace);
+        QVERIFY(button(w, "CmdOK")->isEnabled());
+
+        // An empty pair is a valid new password, stored in its salted form.
+        QTest::mouseClick(button(w, "CmdOK"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        const std::string stored = c.ini->read("passwd");
+        QVERIFY(is_password_store_form(stored));
+        QVERIFY(password_matches(stored, ""));
+        QVERIFY(!password_matches(stored, "x"));
+    }
+
+    void old_password_must_match_exactly_data()
+    {
+        QTest::addColumn<bool>("legacy_plain");
+        QTest::newRow("salted form") << false;
+        QTest::newRow("legacy plain value") << true;
+    }
+
+    void old_password_must_match_exactly()
+    {
+        QFETCH(bool, legacy_plain);
+        Config c;
+        c.ini->write("passwd", legacy_plain ? std::string("Secret") : password_store_form("Secret"));
+        frmpwd w(*c.ini);
+        w.show();
+        QLineEdit* old = field(w, "oldpasswd");
+        QTest::keyClicks(old, QStringLiteral("secret"));
+        QVERIFY(!button(w, "CmdOK")->isEnabled());
+        old->clear();
+        QTest::keyClicks(old, QStringLiteral("Secret"));
+        QVERIFY(button(w, "CmdOK")->isEnabled());
+        QTest::keyClick(old, Qt::Key_Space);
+        QVERIFY(!button(w, "CmdOK")->isEnabled());
+    }
+
+    void mismatching_new_entries_store_nothing()
+    {
+        Config c;
+        c.ini->write("passwd", "Secret");
+        frmpwd w(*c.ini);
+        w.show();
+        QTest::keyClicks(field(w, "oldpasswd"), QStringLiteral("Secret"));
+        QTest::keyClicks(field(w, "newpasswd"), QStringLiteral("Harbour7"));
+        QTest::keyClicks(field(w, "newpasswd2"), QStringLiteral("Harbour8"));
+        QTest::mouseClick(button(w, "CmdOK"), Qt::LeftButton);
+
+        QCOMPARE(questions_.asked.size(), std::size_t(1));
+        QCOMPARE(questions_.asked[0].text,
+                 QStringLiteral("New password inputs different !! \r\nPlease enter password again ! "));
+        QCOMPARE(questions_.asked[0].icon, QuestionIcon::Critical);
+        QCOMPARE(questions_.asked[0].buttons, QuestionButtons::Ok);
+        QVERIFY(w.isVisible());
+        QCOMPARE(field(w, "newpasswd2")->text(), QStringLiteral("Harbour8"));
+        QCOMPARE(c.ini->read("passwd"), std::string("Secret"));
+    }
+
+    void matching_new_entries_store_the_salted_form()
+    {
+        Config c;
+        c.ini->write("passwd", password_store_form("Secret"));
+        frmpwd w(*c.ini);
+        w.show();
+        QTest::keyClicks(field(w, "oldpasswd"), QStringLiteral("Secret"));
+        QTest::keyClicks(field(w, "newpasswd"), QStringLiteral("Harbour7"));
+        QTest::keyClicks(field(w, "newpasswd2"), QStringLiteral("Harbour7"));
+        QTest::mouseClick(button(w, "CmdOK"), Qt::LeftButton);
+        QVERIFY(questions_.asked.empty());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+
+        const std::string stored = c.ini->read("passwd");
+        QVERIFY(stored.find("Harbour7") == std::string::npos);
+        QVERIFY(is_password_store_form(stored));
+        QVERIFY(password_matches(stored, "Harbour7"));
+        QVERIFY(!password_matches(stored, "Secret"));
+        QFile f(QString::fromStdString(c.ini->path()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("Harbour7"));
+
+        // The window checks against the file, so the new password opens it at once.
+        frmpwd again(*c.ini);
+        again.show();
+        QTest::keyClicks(field(again, "oldpasswd"), QStringLiteral("Harbour7"));
+        QVERIFY(button(again, "CmdOK")->isEnabled());
+    }
+
+    void cancel_stores_nothing()
+    {
+        Config c;
+        c.ini->write("passwd", "Secret");
+        frmpwd w(*c.ini);
+        w.show();
+        QTest::keyClicks(field(w, "oldpasswd"), QStringLiteral("Secret"));
+        QTest::keyClicks(field(w, "newpasswd"), QStringLiteral("a"));
+        QTest::keyClicks(field(w, "newpasswd2"), QStringLiteral("a"));
+        QTest::mouseClick(button(w, "CmdCancel"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(c.ini->read("passwd"), std::string("Secret"));
+    }
+
+private:
+    ScriptedQuestions questions_;
+};
+
+QTEST_MAIN(TestScalePassword)
+#include "test_scale_password.moc"
