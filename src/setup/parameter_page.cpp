@@ -11,13 +11,13 @@
 namespace tqv {
 namespace {
 
-struct BoxSpec {
+struct BoxEntry {
     const char* name;
     const char* caption;
 };
 
 // The three columns of the page, top to bottom.
-constexpr BoxSpec kLeft[] = {
+constexpr BoxEntry kLeft[] = {
     {"txt_idcode", "Evaluator ID Code"},
     {"txt_Eva_ver", "Evaluator Version"},
     {"Txt_eva_snr", "Evaluator serial number"},
@@ -30,7 +30,7 @@ constexpr BoxSpec kLeft[] = {
     {"Txt_trshyst", "Hysteresis TRS dirty"},
     {"Txt_opalimit", "Max. increase of opacity"},
 };
-constexpr BoxSpec kMiddle[] = {
+constexpr BoxEntry kMiddle[] = {
     {"Txt_malarmlevel2", "Main Alarmlevel2"},
     {"Txt_alm2sensor", "Sensor No. Alarm2"},
     {"Txt_td_ena", "Enable COT Temp.Diff measurement"},
@@ -41,7 +41,7 @@ constexpr BoxSpec kMiddle[] = {
     {"Txt_td_almena", "Enable Temp.Diff measurement for alarm"},
     {"Txt_td_talminh", "Temp.Diff.  Alarm inhibit temperature"},
 };
-constexpr BoxSpec kRight[] = {
+constexpr BoxEntry kRight[] = {
     {"Txt_talmlevel2", "Temp. Main Alarmlevel2"},
     {"Txt_talmplevel2", "Temp. Pre Alarmlevel2"},
 };
@@ -68,13 +68,13 @@ ParameterPage::ParameterPage(int index, QWidget* parent) : QGroupBox(parent), in
     outer->addLayout(grid_);
     outer->addStretch(1);
     int row = 0;
-    for (const BoxSpec& b : kLeft)
+    for (const BoxEntry& b : kLeft)
         add_box(b.name, b.caption, 0, row++);
     row = 0;
-    for (const BoxSpec& b : kMiddle)
+    for (const BoxEntry& b : kMiddle)
         add_box(b.name, b.caption, 1, row++);
     row = 0;
-    for (const BoxSpec& b : kRight)
+    for (const BoxEntry& b : kRight)
         add_box(b.name, b.caption, 2, row++);
 
     // Nothing on a parameter page is ever sent back to the evaluator.
