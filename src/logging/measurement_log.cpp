@@ -84,10 +84,35 @@ void MeasurementLogs::close_fd(int i)
     st_.system(i).log_fileno = -1;
 }
 
+bool MeasurementLogs::other_file_open(int i) const
+{
+    for (int k = 0; k < kSystems; ++k)
+        if (k != i && fds_.at(static_cast<std::size_t>(k)) >= 0)
+            return true;
+    return false;
+}
+
+void MeasurementLogs::roll_over(const std::string& key)
+{
+    log_roll_key_ = key;
+    for (int k = 0; k < st_.configured(); ++k) {
+        log_close(k);
+        log_open(k);
+    }
+}
+
 void MeasurementLogs::log_open(int i)
 {
     const DateTime now = clock_.now();
-    log_roll_key_ = roll_key_for(now);
+    const std::string key = roll_key_for(now);
+    if (key != log_roll_key_ && i < st_.configured() && other_file_open(i)) {
+        // Another system still writes into a file of the old period (a silent
+        // line): this opening is the period change of all systems, or that
+        // system would go on writing into its old file for a whole period.
+        roll_over(key);
+        return;
+    }
+    log_roll_key_ = key;
     close_fd(i);
 
     const Target t = target_for(i, now);
@@ -131,13 +156,8 @@ void MeasurementLogs::log_write(int i, std::string_view text, bool sync)
         return;
     const DateTime now = clock_.now();
     const std::string key = roll_key_for(now);
-    if (key != log_roll_key_) {
-        log_roll_key_ = key;
-        for (int k = 0; k < st_.configured(); ++k) {
-            log_close(k);
-            log_open(k);
-        }
-    }
+    if (key != log_roll_key_)
+        roll_over(key);
     const auto idx = static_cast<std::size_t>(i);
     const int fd = fds_.at(idx);
     if (fd < 0)

@@ -53,6 +53,9 @@ public:
 private:
     void log_header(int i);
     std::string roll_key_for(const DateTime& t) const;
+    // Every configured system closes its file and opens the one of `key`.
+    void roll_over(const std::string& key);
+    bool other_file_open(int i) const;
     void close_fd(int i);
 
     StationState& st_;

@@ -196,6 +196,41 @@ private slots:
         QCOMPARE(slg_files(root()).size(), 4);
     }
 
+    // System 1's line is silent over the hour; system 2 is started in the new
+    // hour. Its opening moves system 1 on as well, so no system writes into a
+    // file of the old period any more.
+    void opening_in_a_new_period_moves_every_file()
+    {
+        configure(1);
+        clock_.set(at(12, 14, 50, 0));
+        MeasurementLogs logs(st_, *ini_, clock_);
+        st_.system(0).log_state = 2;
+        logs.log_open(0);
+
+        clock_.set(at(12, 15, 20, 0));
+        st_.system(1).log_state = 2;
+        logs.log_open(1);
+        logs.log_write(1, ":02");
+        clock_.set(at(12, 15, 30, 0));
+        logs.log_write(0, "Evaluator connected");
+
+        const QString h = QString::fromStdString(kHeader);
+        QCOMPARE(file_lines(root() + "Engine1/2024031214Va_Engine1.slg").last(),
+                 QString("#03-12-2024 15:20:00 Measure Stopped"));
+        QCOMPARE(file_lines(root() + "Engine1/2024031215Va_Engine1.slg"),
+                 (QStringList{"#03-12-2024 15:20:00 " + h + "Engine1", "#03-12-2024 15:20:00 Log Started",
+                              "#03-12-2024 15:30:00 Evaluator connected"}));
+        QCOMPARE(file_lines(root() + "Engine2/2024031215Va_Engine2.slg"),
+                 (QStringList{"#03-12-2024 15:20:00 " + h + "Engine2", "#03-12-2024 15:20:00 Log Started",
+                              "#03-12-2024 15:20:00 :02"}));
+
+        // With no other file open, a start in a later period opens only its own file.
+        logs.close_all();
+        clock_.set(at(13, 9, 0, 0));
+        logs.log_open(1);
+        QCOMPARE(slg_files(root()).filter("2024031309"), QStringList{"Engine2/2024031309Va_Engine2.slg"});
+    }
+
     void restart_in_the_same_hour_continues_the_file()
     {
         configure(1);
