@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The demo: installs what is missing, builds, prepares a working directory
+# with a configuration for three systems, starts three simulated evaluators,
+# the local Modbus server and the station. Helpers end with the station.
+#
+#   scripts/run.sh                  the station in a window
+#   TQV_DEMO_HEADLESS=1 scripts/run.sh   without a screen (offscreen), for tests
+#   TQV_DEMO_DIR=DIR                working directory (default demo/ in the checkout)
+#   TQV_DEMO_SECONDS=N              end the station after N seconds (default: never)
+#   TQV_DEMO_MODBUS_PORT=N          port of the local Modbus server (default 15020)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TQV_BUILD_DIR:-$here/build}"
+demo="${TQV_DEMO_DIR:-$here/demo}"
+mb_port="${TQV_DEMO_MODBUS_PORT:-15020}"
+
+if [ "${TQV_SKIP_BUILD:-0}" != 1 ]; then
+  bash "$here/scripts/build.sh"
+fi
+
+mkdir -p "$demo/ports" "$demo/logs" "$demo/events"
+demo="$(cd "$demo" && pwd)"
+if [ ! -f "$demo/TQV-Zidavi6RUZ.ini" ]; then
+  cat > "$demo/TQV-Zidavi6RUZ.ini" <<INI
+[TQV-Zidavi6RUZ]
+upd_periode= 500
+max_tqvsys= 3
+autostart=1
+log_mode= 1
+eventfile_ena= 1
+evtpath=$demo/events/
+portdir=$demo/ports
+passwd=demo
+comport 1= 1
+comport 2= 2
+comport 3= 3
+location 1=Engine room port
+location 2=Engine room starboard
+location 3=Generator
+logpath 1=$demo/logs/
+logpath 2=$demo/logs/
+logpath 3=$demo/logs/
+text_almrel1 1=Shutdown
+text_almrel2 1=Slowdown
+IPAdr=127.0.0.1
+IPPort=$mb_port
+REGBase= 0
+REGNumber= 123
+IPAutoC= 1
+IpenaTRS= 1
+Ippolar= 1
+Ipsysstat= 1
+Ipparameter= 1
+REGView= 1
+IPRefresh= 2
+INI
+fi
+sh "$here/scripts/make-sounds.sh" "$demo" >/dev/null
+
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT INT TERM
+
+# The Modbus server ends with this script: it reads a pipe that closes then.
+mkfifo "$demo/.modbus-in" 2>/dev/null || true
+"$build/tools/modbus-server/tqv-modbus-server" --port "$mb_port" --dump 0-629 \
+  --dump-file "$demo/modbus-registers.txt" < "$demo/.modbus-in" > "$demo/modbus-server.log" 2>&1 &
+pids+=($!)
+exec 9>"$demo/.modbus-in"
+
+# Three evaluators: an oil-mist alarm that rises within the first minute, the
+# tour of every scenario, and a quiet one with twelve-field frames.
+"$build/tools/sim/tqv-sim" --portdir "$demo/ports" --quiet \
+  --port 1 --scenario oilmist-alarm --step 15 --sensors 8 --seed 11 \
+  --port 2 --scenario tour --step 20 --sensors 12 --seed 22 \
+  --port 3 --scenario normal --sensors 6 --fields 12 --seed 33 \
+  2> "$demo/simulator.log" &
+pids+=($!)
+for _ in $(seq 1 50); do
+  [ -e "$demo/ports/COM1" ] && [ -e "$demo/ports/COM2" ] && [ -e "$demo/ports/COM3" ] && break
+  sleep 0.1
+done
+
+station_env=()
+if [ "${TQV_DEMO_HEADLESS:-0}" = 1 ]; then
+  station_env=(QT_QPA_PLATFORM=offscreen:configfile="$here/tests/offscreen-1920x1080.json")
+fi
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 0700 "$XDG_RUNTIME_DIR"
+
+cd "$demo"
+if [ -n "${TQV_DEMO_SECONDS:-}" ]; then
+  env "${station_env[@]}" timeout -s TERM "$TQV_DEMO_SECONDS" "$build/tqv-station" || true
+else
+  env "${station_env[@]}" "$build/tqv-station"
+fi
