@@ -375,6 +375,10 @@ void ModbusClient::handle_reply(const std::vector<std::uint8_t>& reply)
         return;
     }
     const ReplyOutcome out = reply_outcome(outstanding_, reply);
+    if (out.stray) {
+        debug_trace("Winsock_A: reply with function code" + number_text(reply[7]) + " to a read dropped");
+        return;
+    }
     if (out.exception_code)
         debug_trace("Winsock_A: the server answered with exception code" + number_text(*out.exception_code));
     if (out.values)

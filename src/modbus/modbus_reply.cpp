@@ -34,6 +34,10 @@ ReplyOutcome write_outcome(std::uint8_t function, std::span<const std::uint8_t> 
 ReplyOutcome read_outcome(std::uint8_t function, std::span<const std::uint8_t> reply)
 {
     ReplyOutcome out;
+    if (function != kFcReadHolding && !(function & kExceptionBit)) {
+        out.stray = true;
+        return out;
+    }
     out.ends_request = true;
     if (function & kExceptionBit) {
         out.exception_code = reply[kDataAt];

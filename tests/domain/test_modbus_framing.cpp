@@ -231,6 +231,12 @@ private slots:
         short_reply[8] = 200;
         QCOMPARE(*reply_outcome(ModbusRequestKind::Read, short_reply).values, (std::vector<std::uint16_t>{5, 6}));
 
+        // A leftover write acknowledgement is no answer to a read.
+        const ReplyOutcome stray = reply_outcome(ModbusRequestKind::Read, write_ack(0, 1));
+        QVERIFY(stray.stray);
+        QVERIFY(!stray.ends_request);
+        QVERIFY(!stray.status);
+
         QVERIFY(!reply_outcome(ModbusRequestKind::None, write_ack(0, 1)).status);
     }
 };

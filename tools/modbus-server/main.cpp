@@ -84,8 +84,12 @@ bool Server::handle_client(int fd, RegisterDump& dump)
     const Fault fault = requests > opts.fault_after ? opts.fault : Fault::None;
     if (fault == Fault::Silent)
         return true;
-    const auto reply = delivery.build(ctx, query, rc, mapping, fault == Fault::Exception);
-    const bool accepted = reply.size() > static_cast<std::size_t>(hl) && reply[static_cast<std::size_t>(hl)] == fc;
+    const auto answer = delivery.build(ctx, query, rc, mapping, fault == Fault::Exception);
+    const bool accepted = answer.size() > static_cast<std::size_t>(hl) && answer[static_cast<std::size_t>(hl)] == fc;
+    std::vector<std::uint8_t> reply;
+    if (fault == Fault::ExceptionFirst)
+        reply = delivery.build(ctx, query, rc, mapping, true);
+    reply.insert(reply.end(), answer.begin(), answer.end());
     if (accepted && fc == MODBUS_FC_WRITE_MULTIPLE_REGISTERS)
         dump.mark_written(start, count);
     else if (accepted && fc == MODBUS_FC_WRITE_SINGLE_REGISTER)

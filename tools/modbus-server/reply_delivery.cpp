@@ -65,6 +65,7 @@ bool ReplyDelivery::deliver(int fd, const std::vector<std::uint8_t>& reply, Faul
     switch (fault) {
     case Fault::None:
     case Fault::Exception:
+    case Fault::ExceptionFirst:
         return send_all(fd, reply.data(), reply.size());
     case Fault::Silent:
         return true;

@@ -33,6 +33,8 @@ Options:
                         split            send the reply in two parts 150 ms apart
                         double           send every reply twice in one piece
                         exception        answer every request with exception 2
+                        exception-first  send an exception reply (code 2) and the
+                                         correct reply after it, in one piece
   --fault-after N     answer the first N requests correctly, then misbehave
   --help              show this text
 
@@ -68,6 +70,7 @@ std::optional<Fault> parse_fault(const std::string& s)
     if (s == "split") return Fault::Split;
     if (s == "double") return Fault::Double;
     if (s == "exception") return Fault::Exception;
+    if (s == "exception-first") return Fault::ExceptionFirst;
     return std::nullopt;
 }
 
@@ -141,7 +144,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
         } else if (a == "--fault") {
             const auto f = value ? parse_fault(value) : std::nullopt;
             if (!f)
-                return fail("--fault needs none, silent, garbage, close-mid-reply, split, double or exception");
+                return fail("--fault needs none, silent, garbage, close-mid-reply, split, double, exception or exception-first");
             o.fault = *f;
             ++i;
         } else if (a == "--fault-after") {

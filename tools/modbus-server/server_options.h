@@ -8,7 +8,7 @@
 
 namespace mbserver {
 
-enum class Fault { None, Silent, Garbage, CloseMidReply, Split, Double, Exception };
+enum class Fault { None, Silent, Garbage, CloseMidReply, Split, Double, Exception, ExceptionFirst };
 
 // Inclusive register ranges, e.g. "0-1249,1615".
 using RegisterRanges = std::vector<std::pair<int, int>>;
