@@ -18,6 +18,7 @@
 #include "core/station.h"
 #include "display/chart_cycle.h"
 #include "display/control_names.h"
+#include "display/display_controller.h"
 #include "display/system_tab.h"
 #include "display/widgets/led.h"
 #include "link/link_supervision.h"
@@ -97,6 +98,16 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
 
     chart_cycle_ = std::make_unique<ChartCycle>(station_, tabs_);
     connect(timer_chart_upd_, &QTimer::timeout, this, [this] { chart_cycle_->Timer_chart_upd_Timer(); });
+
+    // Live display: scale buttons, check boxes, "Show details", "Select Sensors", "&Print".
+    DisplayParts display_parts;
+    display_parts.main_window = this;
+    display_parts.tabs = tabs_;
+    display_parts.start_channel = start_channel_;
+    display_parts.option_scale_x = option_scale_x_;
+    display_parts.option_scale_chart = option_scale_chart_;
+    display_parts.prt = menu_action("prt");
+    display_ = std::make_unique<DisplayController>(station_, display_parts, *chart_cycle_);
 }
 
 mainfrm::~mainfrm()

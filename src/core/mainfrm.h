@@ -28,6 +28,7 @@ class SerialChannel;
 class LoggingControl;
 class MainStationView;
 class ChartCycle;
+class DisplayController;
 class Led;
 class AlarmWindow;
 class FrmMessage_show;
@@ -55,6 +56,7 @@ public:
     QTimer* chart_timer() const { return timer_chart_upd_; }
     LoggingControl& logging() { return *logging_; }
     ChartCycle& chart_cycle() { return *chart_cycle_; }
+    DisplayController& display() { return *display_; }
     AlarmWindow& alarm_window() { return *alarm_window_; }
 
     QAction* menu_action(const char* name) const;
@@ -104,6 +106,7 @@ private:
     QLabel* status_panel_ = nullptr;
     std::unique_ptr<LoggingControl> logging_;
     std::unique_ptr<ChartCycle> chart_cycle_;
+    std::unique_ptr<DisplayController> display_;
     std::unique_ptr<AlarmWindow> alarm_window_;
     QPointer<FrmMessage_show> capture_window_;
     std::string port_dir_ = "ports";

@@ -11,7 +11,7 @@
 #include "core/serial_ports.h"
 #include "core/station.h"
 #include "core/text_format.h"
-#include "display/display_setup.h"
+#include "display/display_controller.h"
 #include "display/system_tab.h"
 #include "link/serial_channel.h"
 #include "logging/logging_control.h"
@@ -55,7 +55,7 @@ void mainfrm::startup()
         }
     }
 
-    display_setup(station_, tabs_, start_channel_);
+    display_->display_setup();
     get_serial_port(st, port_dir_);
     st.logging_on = kFalse;
     station_.events.event_init();

@@ -14,10 +14,25 @@
 
 namespace tqv {
 
+namespace {
+
+QColor sensor_qcolor(int i)
+{
+    const Rgb c = kSensorColour.at(static_cast<std::size_t>(i));
+    return QColor(c.r, c.g, c.b);
+}
+
+}  // namespace
+
 ChartPage::ChartPage(int s, QWidget* parent) : QWidget(parent)
 {
     chart_ = named(new StripChart(this), "Chart", s);
     chart_->setMinimumSize(380, 200);
+    {
+        QFont f = chart_->font();
+        f.setPointSizeF(7.5);
+        chart_->setFont(f);
+    }
 
     // Legend: "S01 ---" .. "S16 ---" in the sensor colours; the array of
     // system n is named sleg<n>.
@@ -27,7 +42,7 @@ ChartPage::ChartPage(int s, QWidget* parent) : QWidget(parent)
     legend_grid->setHorizontalSpacing(4);
     legend_grid->setVerticalSpacing(0);
     const QByteArray legend_name = "sleg" + QByteArray::number(s + 1);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kSensors; ++i) {
         auto* l = new QLabel(QStringLiteral("S%1 ---").arg(i + 1, 2, 10, QLatin1Char('0')), legend_box);
         l->setObjectName(indexed_name(legend_name.constData(), i));
         QFont f = l->font();
@@ -40,12 +55,15 @@ ChartPage::ChartPage(int s, QWidget* parent) : QWidget(parent)
 
     check_frame_ = new QGroupBox(QStringLiteral("XY graph displayed values"), this);
     auto* checks_layout = new QVBoxLayout(check_frame_);
-    checks_layout->setContentsMargins(4, 2, 4, 2);
+    checks_layout->setContentsMargins(4, 0, 4, 2);
     checks_layout->setSpacing(0);
     for (int v = 0; v < kValues; ++v) {
         auto* c = named(new QCheckBox(QStringLiteral("Value %1").arg(v + 1), check_frame_), "CheckChartDisplay",
                         kValues * s + v);
         c->setChecked(v == 1 || v == 3 || v == 4);
+        QFont f = c->font();
+        f.setPointSizeF(8);
+        c->setFont(f);
         checks_layout->addWidget(c);
         checks_[static_cast<std::size_t>(v)] = c;
     }
@@ -72,6 +90,92 @@ ChartPage::ChartPage(int s, QWidget* parent) : QWidget(parent)
     layout->setSpacing(4);
     layout->addLayout(left, 1);
     layout->addLayout(side);
+}
+
+void ChartPage::chart_setup()
+{
+    chart_->begin_update();
+    chart_->remove_all_channels();
+    chart_->set_y_range(0, 150);
+    chart_->set_x_label_format(QStringLiteral("d/m hh:nn:ss"));
+    chart_->set_toolbar_visible(false);
+    for (int i = 0; i < kSensors; ++i) {
+        for (int v = 0; v < kValues; ++v) {
+            const ChartValue& value = kChartValueTable[static_cast<std::size_t>(v)];
+            chart_->add_channel(QString::fromStdString(chart_channel_title(i, v)), sensor_qcolor(i),
+                                value.line_style, value.line_width);
+        }
+    }
+    chart_->end_update();
+    for (int v = 0; v < kValues; ++v) {
+        check(v)->setText(QLatin1String(kChartValueTable[static_cast<std::size_t>(v)].caption));
+        check(v)->setEnabled(true);
+    }
+    // The history keeps its default capacity: six hours at the shortest
+    // update period, the widest window the X scale offers.
+}
+
+void ChartPage::chart_setup_off()
+{
+    chart_->remove_all_channels();
+    chart_->set_toolbar_visible(false);
+}
+
+void ChartPage::apply_value_checks()
+{
+    chart_->begin_update();
+    for (int v = 0; v < kValues; ++v) {
+        const bool shown = check(v)->isChecked();
+        for (int i = 0; i < kSensors; ++i)
+            chart_->set_channel_visible(kValues * i + v, shown);
+    }
+    chart_->end_update();
+}
+
+void ChartPage::CheckChartDisplay_Click(int v, const PerSensor<Word>& sensor_sel)
+{
+    const bool ticked = check(v)->isChecked();
+    chart_->begin_update();
+    for (int i = 0; i < kSensors; ++i) {
+        if (!ticked)
+            chart_->set_channel_visible(kValues * i + v, false);
+        else if (sensor_sel[static_cast<std::size_t>(i)] == 1)
+            chart_->set_channel_visible(kValues * i + v, true);
+    }
+    chart_->end_update();
+}
+
+void ChartPage::apply_sensor_selection(const PerSensor<Word>& sensor_sel)
+{
+    chart_->begin_update();
+    for (int i = 0; i < kSensors; ++i) {
+        const bool selected = sensor_sel[static_cast<std::size_t>(i)] == 1;
+        for (int v = 0; v < kValues; ++v)
+            chart_->set_channel_visible(kValues * i + v, selected && check(v)->isChecked());
+    }
+    chart_->end_update();
+}
+
+void ChartPage::add_samples(const SystemRecord& r, bool ext_frame)
+{
+    const QLatin1String caption(first_chart_caption(ext_frame));
+    if (check(0)->text() != caption)
+        check(0)->setText(caption);
+    chart_->begin_update();
+    for (int i = 0; i < kSensors; ++i)
+        for (int v = 0; v < kValues; ++v)
+            chart_->add_sample(kValues * i + v, -1, chart_sample(r, ext_frame, i, v));
+    chart_->end_update();
+}
+
+void ChartPage::colour_legend()
+{
+    for (int i = 0; i < kSensors; ++i) {
+        QLabel* l = legend(i);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, sensor_qcolor(i));
+        l->setPalette(pal);
+    }
 }
 
 }  // namespace tqv

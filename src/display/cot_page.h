@@ -1,9 +1,11 @@
 // Page 2 of a system tab: the COT temperatures and the temperature
 // differences of the evaluator's temperature-difference group, as two XY
-// plots with a text column beside each.
+// plots with a text column beside each and the sensor locations.
 #pragma once
 
 #include <QWidget>
+
+#include "display/cot_controls.h"
 
 class QLabel;
 
@@ -16,22 +18,20 @@ class CotPage : public QWidget {
 public:
     CotPage(int system_index, QWidget* parent = nullptr);
 
-    XYPlot* plot_cot() const { return cot_; }
-    XYPlot* plot_diff() const { return diff_; }
-    QLabel* lbl_ztemp1() const { return ztemp1_; }
-    QLabel* lbl_ztemp() const { return ztemp_; }
-    QLabel* lbl_tddiff1() const { return tddiff1_; }
-    QLabel* lbl_tddiff() const { return tddiff_; }
-    QLabel* lblsens() const { return lblsens_; }
+    const CotControls& controls() const { return controls_; }
+    XYPlot* plot_cot() const { return controls_.cot; }
+    XYPlot* plot_diff() const { return controls_.diff; }
+    QLabel* lbl_ztemp1() const { return controls_.ztemp1; }
+    QLabel* lbl_ztemp() const { return controls_.ztemp; }
+    QLabel* lbl_tddiff1() const { return controls_.tddiff1; }
+    QLabel* lbl_tddiff() const { return controls_.tddiff; }
+    QLabel* lblsens() const { return controls_.lblsens; }
+
+    // Plot set-up at start (display set-up).
+    void mcot_temp_init();
 
 private:
-    XYPlot* cot_;
-    XYPlot* diff_;
-    QLabel* ztemp1_;
-    QLabel* ztemp_;
-    QLabel* tddiff1_;
-    QLabel* tddiff_;
-    QLabel* lblsens_;
+    CotControls controls_;
 };
 
 }  // namespace tqv

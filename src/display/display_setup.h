@@ -3,18 +3,12 @@
 // and marked "  not connected!".
 #pragma once
 
-#include <array>
-
-#include "core/station_state.h"
-
-class QAction;
+#include "display/display_parts.h"
 
 namespace tqv {
 
 class Station;
-class SystemTab;
 
-void display_setup(Station& station, const std::array<SystemTab*, kSystems>& tabs,
-                   const std::array<QAction*, kSystems>& start_channel);
+void display_setup(Station& station, const DisplayParts& parts);
 
 }  // namespace tqv

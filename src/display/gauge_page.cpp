@@ -1,6 +1,5 @@
 #include "display/gauge_page.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,25 +13,10 @@
 #include "display/widgets/linear_gauge.h"
 
 namespace tqv {
+
 namespace {
 
-struct LedStyle {
-    const char* name;
-    QColor active;
-    QColor inactive;
-};
-
-// Row order on screen: R (ready, inhibit), O (oil-mist pre, main), T (temperature pre, main).
-const LedStyle kLedStyles[GaugePage::LedRows] = {
-    {"sled_rdy", QColor(0, 255, 0), QColor(0, 64, 0)},
-    {"sled_alminh", QColor(255, 0, 255), QColor(64, 0, 64)},
-    {"oled_palm", QColor(255, 128, 0), QColor(64, 32, 0)},
-    {"oled_malm", QColor(255, 0, 0), QColor(64, 0, 0)},
-    {"tled_palm", QColor(255, 128, 0), QColor(64, 32, 0)},
-    {"tled_malm", QColor(255, 0, 0), QColor(64, 0, 0)},
-};
-
-QFont small_font(const QWidget* w, double points, bool bold = false)
+QFont sized_font(const QWidget* w, double points, bool bold = false)
 {
     QFont f = w->font();
     f.setPointSizeF(points);
@@ -40,86 +24,70 @@ QFont small_font(const QWidget* w, double points, bool bold = false)
     return f;
 }
 
+// Grid rows: gauges, value boxes, the three LED rows, the sensor marks.
+constexpr int kGaugeRow = 0;
+constexpr int kBoxRow = 1;
+constexpr int kFirstLedRow = 2;
+constexpr int kMarkRow = 5;
+// Column of the row marks "R", "O", "T", right of the sixteen sensor columns.
+constexpr int kRowMarkColumn = 2 * kSensors;
+
 }  // namespace
 
 GaugePage::GaugePage(int s, QWidget* parent) : QWidget(parent)
 {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(1);
-    grid->setVerticalSpacing(1);
+    grid->setVerticalSpacing(2);
     const int base = kSensors * s;
     for (int i = 0; i < kSensors; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        auto* g = named(new LinearGauge(this), "iLinearGaugeX1", base + i);
-        g->setMinimumWidth(22);
-        g->setMinimumHeight(120);
-        gauges_[k] = g;
-        grid->addWidget(g, 0, 2 * i, 1, 2);
+        LinearGauge* g = make_gauge(this, base + i);
+        g->setMinimumSize(24, 110);
+        controls_.gauges[k] = g;
+        grid->addWidget(g, kGaugeRow, 2 * i, 1, 2);
 
-        auto* box = named(new QLineEdit(this), "TextGauge", base + i);
-        box->setReadOnly(true);
-        box->setAlignment(Qt::AlignCenter);
-        box->setFont(small_font(this, 7));
-        box->setMinimumWidth(22);
-        box->setMaximumWidth(40);
-        boxes_[k] = box;
-        grid->addWidget(box, 1, 2 * i, 1, 2);
+        QLineEdit* box = make_value_box(this, base + i);
+        box->setMinimumWidth(24);
+        box->setFixedHeight(16);
+        controls_.boxes[k] = box;
+        grid->addWidget(box, kBoxRow, 2 * i, 1, 2);
 
-        for (int row = 0; row < LedRows; ++row) {
-            auto* led = named(new Led(Led::Shape::Rectangle, this), kLedStyles[row].name, base + i);
-            led->set_active_colour(kLedStyles[row].active);
-            led->set_inactive_colour(kLedStyles[row].inactive);
-            led->setFixedSize(10, 8);
-            leds_[static_cast<std::size_t>(row)][k] = led;
-            grid->addWidget(led, 2 + row / 2, 2 * i + row % 2, Qt::AlignCenter);
+        for (int row = 0; row < kSensorLeds; ++row) {
+            Led* led = make_sensor_led(static_cast<SensorLed>(row), this, base + i);
+            led->setFixedSize(11, 8);
+            controls_.leds[static_cast<std::size_t>(row)][k] = led;
+            grid->addWidget(led, kFirstLedRow + row / 2, 2 * i + row % 2, Qt::AlignCenter);
         }
-        // Row marks exist for every sensor; the first column shows them.
+        // Every sensor has its row marks; only the last column shows them.
         const char* marks[3][2] = {{"lbl_rdy", "R"}, {"Lbl_opa", "O"}, {"Lbl_temp", "T"}};
         for (int m = 0; m < 3; ++m) {
             auto* l = named(new QLabel(QLatin1String(marks[m][1]), this), marks[m][0], base + i);
-            l->setFont(small_font(this, 7, true));
-            if (i == 0)
-                grid->addWidget(l, 2 + m, 32);
+            l->setFont(sized_font(this, 7, true));
+            if (i == kSensors - 1)
+                grid->addWidget(l, kFirstLedRow + m, kRowMarkColumn);
             else
                 l->hide();
         }
     }
     auto* s01 = named(new QLabel(QStringLiteral("S01"), this), "Label3", 2 * s);
     auto* s16 = named(new QLabel(QStringLiteral("S16"), this), "Label3", 2 * s + 1);
-    s01->setFont(small_font(this, 7, true));
-    s16->setFont(small_font(this, 7, true));
-    grid->addWidget(s01, 5, 0, 1, 2);
-    grid->addWidget(s16, 5, 30, 1, 2, Qt::AlignRight);
+    s01->setFont(sized_font(this, 7, true));
+    s16->setFont(sized_font(this, 7, true));
+    grid->addWidget(s01, kMarkRow, 0, 1, 2);
+    grid->addWidget(s16, kMarkRow, 2 * kSensors - 2, 1, 2, Qt::AlignRight);
+    grid->setRowStretch(kGaugeRow, 1);
 
-    value_frame_ = new QGroupBox(QStringLiteral("Gauges displayed values"), this);
-    auto* vl = new QVBoxLayout(value_frame_);
-    vl->setContentsMargins(4, 2, 4, 2);
-    vl->setSpacing(0);
-    auto* value_group = new QButtonGroup(this);
-    for (int k = 1; k <= kValueKinds; ++k) {
-        auto* o = named(new QRadioButton(QStringLiteral("Value %1").arg(k), value_frame_), "OptionDisplayGauge",
-                        kValueKinds * s + k);
-        o->setFont(small_font(this, 8));
-        o->setChecked(k == 2);
-        value_group->addButton(o);
-        vl->addWidget(o);
-        value_options_[static_cast<std::size_t>(k - 1)] = o;
-    }
-
-    scale_frame_ = new QGroupBox(QStringLiteral("Gauges scale"), this);
-    auto* sl = new QVBoxLayout(scale_frame_);
-    sl->setContentsMargins(4, 2, 4, 2);
-    sl->setSpacing(0);
-    auto* scale_group = new QButtonGroup(this);
-    const char* scales[3] = {"   0......10", "   0......50", "   0.....150"};
-    for (int m = 1; m <= 3; ++m) {
-        auto* o = named(new QRadioButton(QLatin1String(scales[m - 1]), scale_frame_), "OptionScaleGauge", 3 * s + m);
-        o->setFont(small_font(this, 8));
-        o->setChecked(m == 3);
-        scale_group->addButton(o);
-        sl->addWidget(o);
-        scale_options_[static_cast<std::size_t>(m - 1)] = o;
-    }
+    value_frame_ = make_value_frame(this, kValueKinds * s, controls_);
+    scale_frame_ = make_scale_frame(this, 3 * s, controls_);
+    for (QGroupBox* frame : {value_frame_, scale_frame_})
+        for (auto* o : frame->findChildren<QRadioButton*>())
+            o->setFont(sized_font(this, 8));
+    for (int m = 1; m <= 3; ++m)
+        connect(scale_option(m), &QRadioButton::toggled, this, [this, m](bool on) {
+            if (on)
+                OptionScaleGauge_Click(m);
+        });
 
     auto* side = new QVBoxLayout;
     side->setSpacing(2);
@@ -131,6 +99,11 @@ GaugePage::GaugePage(int s, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(3, 3, 3, 3);
     layout->addLayout(grid, 1);
     layout->addLayout(side);
+}
+
+void GaugePage::OptionScaleGauge_Click(int m)
+{
+    set_gauge_scale(controls_, m);
 }
 
 }  // namespace tqv

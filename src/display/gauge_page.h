@@ -4,10 +4,10 @@
 #pragma once
 
 #include <QWidget>
-#include <array>
+
+#include "display/gauge_controls.h"
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -19,28 +19,23 @@ class LinearGauge;
 class GaugePage : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kSensors = 16;
-    static constexpr int kValueKinds = 8;
-
-    enum LedRow { Ready, Inhibit, OilPre, OilMain, TempPre, TempMain, LedRows };
-
     GaugePage(int system_index, QWidget* parent = nullptr);
 
-    LinearGauge* gauge(int i) const { return gauges_.at(static_cast<std::size_t>(i)); }
-    QLineEdit* value_box(int i) const { return boxes_.at(static_cast<std::size_t>(i)); }
-    Led* led(LedRow row, int i) const { return leds_.at(row).at(static_cast<std::size_t>(i)); }
+    const GaugeControls& controls() const { return controls_; }
+    LinearGauge* gauge(int i) const { return controls_.gauge(i); }
+    QLineEdit* value_box(int i) const { return controls_.box(i); }
+    Led* led(SensorLed row, int i) const { return controls_.led(row, i); }
     // k = 1..8, m = 1..3 as on the screen.
-    QRadioButton* value_option(int k) const { return value_options_.at(static_cast<std::size_t>(k - 1)); }
-    QRadioButton* scale_option(int m) const { return scale_options_.at(static_cast<std::size_t>(m - 1)); }
+    QRadioButton* value_option(int k) const { return controls_.value_options.at(static_cast<std::size_t>(k - 1)); }
+    QRadioButton* scale_option(int m) const { return controls_.scale_options.at(static_cast<std::size_t>(m - 1)); }
     QGroupBox* value_frame() const { return value_frame_; }
     QGroupBox* scale_frame() const { return scale_frame_; }
 
+    // The gauge scale buttons: m = 1..3 sets 0..10, 0..50 or 0..150.
+    void OptionScaleGauge_Click(int m);
+
 private:
-    std::array<LinearGauge*, kSensors> gauges_{};
-    std::array<QLineEdit*, kSensors> boxes_{};
-    std::array<std::array<Led*, kSensors>, LedRows> leds_{};
-    std::array<QRadioButton*, kValueKinds> value_options_{};
-    std::array<QRadioButton*, 3> scale_options_{};
+    GaugeControls controls_;
     QGroupBox* value_frame_;
     QGroupBox* scale_frame_;
 };

@@ -19,8 +19,9 @@ RelayPanel::RelayPanel(int s, QWidget* parent) : QGroupBox(QStringLiteral("Relay
 
     led_rdy_ = named(new Led(Led::Shape::Round, this), "LED_RDY", s);
     led_alarm_ = named(new Led(Led::Shape::Round, this), "LED_Alarm", s);
+    // Alarm relay 1 keeps the lamp's default dark state; alarm relay 2 has a
+    // dark red one.
     led_alarm_->set_active_colour(QColor(255, 0, 0));
-    led_alarm_->set_inactive_colour(QColor(64, 0, 0));
     led_prealarm_ = named(new Led(Led::Shape::Round, this), "LED_Prealarm", s);
     led_prealarm_->set_active_colour(QColor(255, 0, 0));
     led_prealarm_->set_inactive_colour(QColor(64, 0, 0));

@@ -3,6 +3,7 @@
 #include "display/chart_page.h"
 #include "display/control_names.h"
 #include "display/cot_page.h"
+#include "display/cot_redraw.h"
 #include "display/gauge_page.h"
 
 namespace tqv {
@@ -16,6 +17,20 @@ SystemTab::SystemTab(int s, QWidget* parent) : QTabWidget(parent), index_(s)
     addTab(chart_page_, QLatin1String(kPageCaptions[0]));
     addTab(gauge_page_, QLatin1String(kPageCaptions[1]));
     addTab(cot_page_, QLatin1String(kPageCaptions[2]));
+}
+
+void SystemTab::mDisplayExtendedtabChart(const StationState& st)
+{
+    const SystemRecord& r = st.system(index_);
+    refresh_gauges(gauge_page_->controls(), r);
+    cot_plots_redraw(cot_page_->controls(),
+                     plan_cot_redraw(r, st.sensor_location.at(static_cast<std::size_t>(index_)), CotStyle::Tab,
+                                     locale_decimal_point()));
+}
+
+void SystemTab::mgrey_gauges(const StationState& st)
+{
+    grey_gauges(gauge_page_->controls(), st.system(index_).eva_nrsens);
 }
 
 }  // namespace tqv

@@ -4,6 +4,8 @@
 
 #include <QTabWidget>
 
+#include "core/station_state.h"
+
 namespace tqv {
 
 class ChartPage;
@@ -21,6 +23,13 @@ public:
     ChartPage* chart_page() const { return chart_page_; }
     GaugePage* gauge_page() const { return gauge_page_; }
     CotPage* cot_page() const { return cot_page_; }
+
+    // Refresh of the gauge page, the LED matrix and the COT page from the
+    // system's record, once per chart tick while the channel runs.
+    void mDisplayExtendedtabChart(const StationState& st);
+    // Greys the gauges of the sensors the evaluator does not have
+    // (eva_nrsens up to 16); they go on moving.
+    void mgrey_gauges(const StationState& st);
 
 private:
     int index_;
