@@ -18,6 +18,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -59,6 +60,8 @@ protected:
 private:
     void build_parameters_frame();
     void build_menus();
+    // Shown in place of the register view while the view is switched off.
+    static QPixmap link_picture();
     void load_settings();
     void apply_register_view_mode();
     void show_register_view(bool shown);
