@@ -27,6 +27,7 @@
 #include "logging/frm_status_text.h"
 #include "logging/logging_control.h"
 #include "logging/status_box_view.h"
+#include "modbus/modbus_gateway.h"
 #include "monitor/alarm_window.h"
 #include "setup/frm_log.h"
 #include "setup/frm_pwd.h"
@@ -55,6 +56,7 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
     timer_chart_upd_ = named(new QTimer(this), "Timer_chart_upd");
     timer_chart_upd_->setInterval(0);
 
+    modbus_ = new ModbusGateway(station_.state, station_.ini, this, this);
     build_menus();
 
     auto* central = new QWidget(this);
@@ -135,10 +137,7 @@ void mainfrm::build_menus()
     add(setup, "setup_scale", QStringLiteral("Setup scales"));
     add(setup, "setup_passwd", QStringLiteral("Setup password"));
     QAction* tcp = add(setup, "setup_tcp", QStringLiteral("Setup Modbus TCP/IP"));
-    connect(tcp, &QAction::triggered, this, [this] {
-        if (open_setup_tcp)
-            open_setup_tcp();
-    });
+    connect(tcp, &QAction::triggered, this, [this] { modbus_->show_setup_window(); });
 
     QMenu* start = menuBar()->addMenu(QStringLiteral("&Start/Stop Log"));
     start->setObjectName(QStringLiteral("start"));

@@ -31,6 +31,7 @@ class ChartCycle;
 class DisplayController;
 class Led;
 class AlarmWindow;
+class ModbusGateway;
 class FrmMessage_show;
 
 class mainfrm : public QMainWindow {
@@ -75,9 +76,7 @@ public:
     // Directory of the COM<N> links (the "portdir" setting).
     const std::string& port_dir() const { return port_dir_; }
 
-    // Steps that other parts of the station plug in.
-    std::function<void()> modbus_startup;      // start-up step 12
-    std::function<void()> open_setup_tcp;      // menu "Setup Modbus TCP/IP"
+    ModbusGateway& modbus() { return *modbus_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,6 +107,7 @@ private:
     std::unique_ptr<ChartCycle> chart_cycle_;
     std::unique_ptr<DisplayController> display_;
     std::unique_ptr<AlarmWindow> alarm_window_;
+    ModbusGateway* modbus_ = nullptr;
     QPointer<FrmMessage_show> capture_window_;
     std::string port_dir_ = "ports";
     bool closing_allowed_ = false;

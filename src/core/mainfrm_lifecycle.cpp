@@ -15,6 +15,7 @@
 #include "display/system_tab.h"
 #include "link/serial_channel.h"
 #include "logging/logging_control.h"
+#include "modbus/modbus_gateway.h"
 #include "monitor/frm_abort.h"
 
 namespace tqv {
@@ -63,8 +64,7 @@ void mainfrm::startup()
     if (is_true(st.autostart))
         logging_->startstop_click();
     setWindowTitle(QLatin1String(kCaption) + QLatin1String(kVersionText));
-    if (modbus_startup)
-        modbus_startup();
+    modbus_->startup_connect();
 }
 
 void mainfrm::save_tab_positions()

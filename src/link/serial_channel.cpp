@@ -54,6 +54,7 @@ bool SerialChannel::open_port(int port_number)
         trace("no serial port configured (port number " + std::to_string(port_number) + ")");
         failed = true;
     }
+    device_path_ = path;
     port_.setPortName(system_location(path));
     failed |= !open_device(false);
     return failed;
@@ -113,8 +114,8 @@ void SerialChannel::on_error(QSerialPort::SerialPortError error)
             return;
         // The device is gone. Qt would repeat this error in a busy loop while
         // the port stays open, so close it now and try again later.
-        trace("serial device lost (" + port_.errorString().toStdString() + "), reopening every " +
-              std::to_string(reopen_timer_.interval() / 1000) + " s");
+        trace(std::string("serial device ") + (error == QSerialPort::ReadError ? "read error" : "lost") +
+              ", reopening " + device_path_ + " every " + std::to_string(reopen_timer_.interval()) + " ms");
         port_.close();
         reopen_timer_.start();
         return;
@@ -132,12 +133,13 @@ void SerialChannel::on_error(QSerialPort::SerialPortError error)
 
 void SerialChannel::try_reopen()
 {
-    const std::string path = serial_device_path(port_dir_, port_number_);
-    port_.setPortName(system_location(path));
+    // The same device as before: a link that is gone must not fall back to
+    // another port of the same number.
+    port_.setPortName(system_location(device_path_));
     open_device(true);
     if (port_.isOpen()) {
         reopen_timer_.stop();
-        trace("serial device " + path + " reopened");
+        trace("serial device " + device_path_ + " reopened");
     }
 }
 

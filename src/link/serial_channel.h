@@ -53,6 +53,7 @@ private:
     QTimer reopen_timer_;
     std::string port_dir_ = "ports";
     int port_number_ = 0;
+    std::string device_path_;  // the device opened by open_port
 };
 
 // Baud rate from a settings text such as "57600,n,8,1" (57600 when unreadable).
