@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run: dependencies, build, every test suite, then the
-# sanitizer build of the domain layer and its tests.
+# sanitizer build of the domain layer and its tests, then every fuzz target
+# for 30 seconds.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TQV_BUILD_DIR:-$here/build}"
@@ -10,4 +11,7 @@ chmod 0700 "$XDG_RUNTIME_DIR"
 ctest --test-dir "$build" --output-on-failure -j 2
 if [ "${TQV_SKIP_SANITIZE:-0}" != 1 ]; then
   bash "$here/scripts/sanitize.sh"
+fi
+if [ "${TQV_SKIP_FUZZ:-0}" != 1 ]; then
+  bash "$here/scripts/fuzz.sh" 30
 fi
