@@ -181,20 +181,32 @@ void RowBuilder::sensor_cells(Row& row, int sensor, std::size_t frame_length) co
         row[Column::PeakAccel] = tenths(r.peak_accel[i]);
 }
 
-void RowBuilder::parameter_cells(Row& row) const
+void RowBuilder::parameter_cells(Row& row, std::string_view logged) const
 {
+    // The station reads a short parameter frame all the same (missing
+    // characters read as nothing, the CR LF into the texts); the table shows
+    // only what the logged line carries.
+    const auto carried = [&logged](int position, int length) {
+        return static_cast<std::size_t>(position + length - 1) <= logged.size();
+    };
     const SystemRecord& r = scratch_.system(0);
-    row[Column::Idcode] = r.idcode;
-    row[Column::EvaVer] = r.eva_ver;
-    row[Column::EvaSnr] = r.eva_snr;
-    row[Column::EvaNrsens] = std::to_string(r.eva_nrsens);
+    row[Column::Idcode] = text_field(logged, 4, 5);
+    row[Column::EvaVer] = text_field(logged, 9, 13);
+    row[Column::EvaSnr] = text_field(logged, 38, 8);
+    if (carried(46, 2))
+        row[Column::EvaNrsens] = std::to_string(r.eva_nrsens);
     const Word words[] = {r.almlevel,      r.prealarmlevel,  r.talmlevel, r.talmplevel, r.trsdirty,
                           r.trshyst,       r.opalimit,       r.malarmlevel2, r.alm2sensor, r.td_ssens,
                           r.td_nsens,      r.td_ena,         r.td_alarmlevel, r.td_palarmlevel, r.td_almena,
                           r.td_talminh,    r.talmlevel2,     r.talmplevel2};
     auto column = static_cast<int>(Column::Almlevel);
-    for (const Word w : words)
-        row[static_cast<Column>(column++)] = std::to_string(w);
+    int position = 48;
+    for (const Word w : words) {
+        if (carried(position, 4))
+            row[static_cast<Column>(column)] = std::to_string(w);
+        ++column;
+        position += 4;
+    }
 }
 
 RowBuilder::Outcome RowBuilder::build(const LogLine& line)
@@ -218,7 +230,7 @@ RowBuilder::Outcome RowBuilder::build(const LogLine& line)
             sensor_cells(row, address, frame.size());
         } else if (address == kParameterFrameAddress) {
             row.kind = LineKind::Parameter;
-            parameter_cells(row);
+            parameter_cells(row, text);
         } else {
             row.kind = address == kTextFrameAddress ? LineKind::Text : LineKind::Other;
         }

@@ -80,7 +80,7 @@ public:
 
 private:
     void sensor_cells(Row& row, int sensor, std::size_t frame_length) const;
-    void parameter_cells(Row& row) const;
+    void parameter_cells(Row& row, std::string_view logged) const;
     std::string tenths(long long value) const;
 
     bool scaled_;

@@ -43,7 +43,8 @@ Columns:
                       sens_error onwards; 9: no cot_temp onwards; 11: no
                       peak_accel)
   idcode eva_ver eva_snr eva_nrsens almlevel ... talmplevel2
-                      the parameter frame's texts and eighteen words
+                      the parameter frame's texts and eighteen words; in a
+                      short frame, what it does not carry is empty
   text                the logged text (event rows, text and other frames;
                       with --kind all, every row)
 

@@ -27,6 +27,9 @@ constexpr const char* kLocation = "Engine room 1";
 constexpr const char* kParameterFrame =
     ":8105K01V3.16 SIM    0000000000000000SIM000010300320023005F005A001E00050014006400000001000300010028001E00010032"
     "0064FFFF6E";
+// The station takes a parameter frame that ends before the number of sensors
+// too: every missing field reads as 0.
+constexpr const char* kShortParameterFrame = ":8105K01V3.16 SIM";
 constexpr const char* kSensor1Fields12 = ":000007000503E4004C000203CA0021000000000300FFFB000EC9";
 constexpr const char* kSensor2Fields11 = ":010006000303DA004E000203CF0001000000000313000EF3";
 constexpr const char* kSensor3Fields9 = ":020005000203E2004C000103CC000100040002BC";
@@ -124,7 +127,7 @@ class TestSlg2Csv : public QObject {
         MeasurementLogs logs(st, ini, clock);
         logs.log_open(0);
         clock.set({2024, 3, 12, 14, 0, 4});
-        for (const char* frame : {kParameterFrame, kSensor1Fields12, kSensor2Fields11, kSensor3Fields9,
+        for (const char* frame : {kParameterFrame, kShortParameterFrame, kSensor1Fields12, kSensor2Fields11, kSensor3Fields9,
                                   kSensor1Fields7, kTextFrame, kOtherFrame})
             logs.log_write(0, frame);
         clock.set({2024, 3, 12, 14, 0, 5});
@@ -176,7 +179,8 @@ private slots:
             << QStringList{"date,time,iso_time,location,idcode,eva_ver,eva_snr,eva_nrsens,almlevel,prealarmlevel,"
                            "talmlevel,talmplevel,trsdirty,trshyst,opalimit,malarmlevel2,alm2sensor,td_ssens,td_nsens,"
                            "td_ena,td_alarmlevel,td_palarmlevel,td_almena,td_talminh,talmlevel2,talmplevel2",
-                           at4 + "05K01,V3.16 SIM    ,SIM00001,3,50,35,95,90,30,5,20,100,0,1,3,1,40,30,1,50,100,-1"};
+                           at4 + "05K01,V3.16 SIM    ,SIM00001,3,50,35,95,90,30,5,20,100,0,1,3,1,40,30,1,50,100,-1",
+                           at4 + "05K01,V3.16 SIM" + QString(20, ',')};
         QTest::newRow("event") << QStringList{"--kind", "event"}
                                << QStringList{"date,time,iso_time,location,sensor,text",
                                               at3 + ",:89 TQV Logger Version 3.16_6DOZ  Engine room 1",
@@ -222,7 +226,8 @@ private slots:
         }
         QCOMPARE(kinds_and_texts,
                  (QStringList{"event :89 TQV Logger Version 3.16_6DOZ  Engine room 1", "event Log Started",
-                              QString("parameter ") + kParameterFrame, QString("sensor ") + kSensor1Fields12,
+                              QString("parameter ") + kParameterFrame,
+                              QString("parameter ") + kShortParameterFrame, QString("sensor ") + kSensor1Fields12,
                               QString("sensor ") + kSensor2Fields11, QString("sensor ") + kSensor3Fields9,
                               QString("sensor ") + kSensor1Fields7, QString("text ") + kTextFrame,
                               QString("other ") + kOtherFrame, "event Sensor 3 Oilmist Prealarm ON !",
