@@ -55,14 +55,19 @@ REGView= 1
 IPRefresh= 2
 INI
 fi
-sh "$here/scripts/make-sounds.sh" "$demo" >/dev/null
+# Without the sound files the station only stays silent: no reason to stop.
+sh "$here/scripts/make-sounds.sh" "$demo" >/dev/null || echo "run.sh: no alarm sounds made" >&2
 
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
 }
-trap cleanup EXIT INT TERM
+# A signal ends the script (through the EXIT trap); a trap that only cleaned
+# up would let the script go on and start the station without its helpers.
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The Modbus server ends with this script: it reads a pipe that closes then.
 mkfifo "$demo/.modbus-in" 2>/dev/null || true
@@ -77,12 +82,17 @@ exec 9>"$demo/.modbus-in"
   --port 1 --scenario oilmist-alarm --step 15 --sensors 8 --seed 11 \
   --port 2 --scenario tour --step 20 --sensors 12 --seed 22 \
   --port 3 --scenario normal --sensors 6 --fields 12 --seed 33 \
-  2> "$demo/simulator.log" &
+  2> "$demo/simulator.log" 9>&- &
 pids+=($!)
-for _ in $(seq 1 50); do
+# A loaded machine may take a while; the station would report missing ports.
+for _ in $(seq 1 300); do
   [ -e "$demo/ports/COM1" ] && [ -e "$demo/ports/COM2" ] && [ -e "$demo/ports/COM3" ] && break
   sleep 0.1
 done
+if ! [ -e "$demo/ports/COM1" ] || ! [ -e "$demo/ports/COM2" ] || ! [ -e "$demo/ports/COM3" ]; then
+  echo "run.sh: the simulated evaluators did not start, see $demo/simulator.log" >&2
+  exit 1
+fi
 
 station_env=()
 if [ "${TQV_DEMO_HEADLESS:-0}" = 1 ]; then
@@ -92,8 +102,11 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 0700 "$XDG_RUNTIME_DIR"
 
 cd "$demo"
+# The station does not hold the server's pipe open: the server ends with this
+# script. timeout runs in the foreground so that the station stays in the
+# script's process group and a signal to the group reaches it too.
 if [ -n "${TQV_DEMO_SECONDS:-}" ]; then
-  env "${station_env[@]}" timeout -s TERM "$TQV_DEMO_SECONDS" "$build/tqv-station" || true
+  env "${station_env[@]}" timeout --foreground -s TERM "$TQV_DEMO_SECONDS" "$build/tqv-station" 9>&- || true
 else
-  env "${station_env[@]}" "$build/tqv-station"
+  env "${station_env[@]}" "$build/tqv-station" 9>&-
 fi
