@@ -1,7 +1,9 @@
 #include "display/cot_page.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "display/control_names.h"
 #include "display/widgets/xy_plot.h"
@@ -12,8 +14,8 @@ CotPage::CotPage(int s, QWidget* parent) : QWidget(parent)
 {
     controls_.cot = named(new XYPlot(this), "iPlotX_cot", s);
     controls_.diff = named(new XYPlot(this), "iPlotX_diff", s);
-    controls_.cot->setMinimumSize(200, 150);
-    controls_.diff->setMinimumSize(200, 150);
+    controls_.cot->setMinimumSize(200, 130);
+    controls_.diff->setMinimumSize(200, 130);
     for (XYPlot* plot : {controls_.cot, controls_.diff}) {
         QFont f = plot->font();
         f.setPointSizeF(7.5);
@@ -23,7 +25,7 @@ CotPage::CotPage(int s, QWidget* parent) : QWidget(parent)
     auto label = [this, s](const char* name, const QString& text, bool bold) {
         auto* l = named(new QLabel(text, this), name, s);
         QFont f = l->font();
-        f.setPointSizeF(8);
+        f.setPointSizeF(7.5);
         f.setBold(bold);
         l->setFont(f);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -38,19 +40,31 @@ CotPage::CotPage(int s, QWidget* parent) : QWidget(parent)
     controls_.ztemp1->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
     controls_.tddiff1->setStyleSheet(QStringLiteral("color: rgb(192,0,192)"));
 
-    // Plots on top; under them the COT column, the difference column and the
-    // locations, whose lines match row by row.
+    // Plots side by side; under them the COT column, and under the
+    // difference plot its column with the locations beside it, so the
+    // lines of the three columns match row by row.
+    auto column = [](QLabel* caption, QLabel* lines) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(0);
+        box->addWidget(caption);
+        box->addWidget(lines);
+        box->addStretch(1);
+        return box;
+    };
+    auto* diff_columns = new QHBoxLayout;
+    diff_columns->setSpacing(12);
+    diff_columns->addLayout(column(controls_.tddiff1, controls_.tddiff));
+    diff_columns->addLayout(column(loc, controls_.lblsens));
+    diff_columns->addStretch(1);
+
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(3, 3, 3, 3);
-    grid->setSpacing(3);
-    grid->addWidget(controls_.cot, 0, 0, 1, 1);
-    grid->addWidget(controls_.diff, 0, 1, 1, 2);
-    grid->addWidget(controls_.ztemp1, 1, 0);
-    grid->addWidget(controls_.ztemp, 2, 0);
-    grid->addWidget(controls_.tddiff1, 1, 1);
-    grid->addWidget(controls_.tddiff, 2, 1);
-    grid->addWidget(loc, 1, 2);
-    grid->addWidget(controls_.lblsens, 2, 2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(controls_.cot, 0, 0);
+    grid->addWidget(controls_.diff, 0, 1);
+    grid->addLayout(column(controls_.ztemp1, controls_.ztemp), 1, 0);
+    grid->addLayout(diff_columns, 1, 1);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);

@@ -1,6 +1,7 @@
 #include "display/gauge_controls.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -103,19 +104,20 @@ Led* make_sensor_led(SensorLed row, QWidget* parent, int index)
     return led;
 }
 
-QGroupBox* make_value_frame(QWidget* parent, int option_base, GaugeControls& out)
+QGroupBox* make_value_frame(QWidget* parent, int option_base, GaugeControls& out, int rows)
 {
     auto* frame = new QGroupBox(QStringLiteral("Gauges displayed values"), parent);
-    auto* layout = new QVBoxLayout(frame);
+    auto* layout = new QGridLayout(frame);
     layout->setContentsMargins(4, 0, 4, 2);
-    layout->setSpacing(0);
+    layout->setVerticalSpacing(0);
+    layout->setHorizontalSpacing(10);
     auto* group = new QButtonGroup(frame);
     for (int k = 1; k <= kValueKinds; ++k) {
         auto* o = named(new QRadioButton(QStringLiteral("Value %1").arg(k), frame), "OptionDisplayGauge",
                         option_base + k);
         o->setChecked(k == 2);
         group->addButton(o);
-        layout->addWidget(o);
+        layout->addWidget(o, (k - 1) % rows, (k - 1) / rows);
         out.value_options.at(static_cast<std::size_t>(k - 1)) = o;
     }
     return frame;

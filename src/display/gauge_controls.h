@@ -39,9 +39,9 @@ LinearGauge* make_gauge(QWidget* parent, int index);
 QLineEdit* make_value_box(QWidget* parent, int index);
 Led* make_sensor_led(SensorLed row, QWidget* parent, int index);
 // The frames "Gauges displayed values" (options base + 1 .. base + 8, design
-// captions "Value 1".."Value 8", option 2 selected) and "Gauges scale"
-// (options base + 1 .. base + 3, the last one selected).
-QGroupBox* make_value_frame(QWidget* parent, int option_base, GaugeControls& out);
+// captions "Value 1".."Value 8", option 2 selected, in columns of `rows`)
+// and "Gauges scale" (options base + 1 .. base + 3, the last one selected).
+QGroupBox* make_value_frame(QWidget* parent, int option_base, GaugeControls& out, int rows = kValueKinds);
 QGroupBox* make_scale_frame(QWidget* parent, int option_base, GaugeControls& out);
 
 // ---- Operations ----

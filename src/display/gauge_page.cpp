@@ -31,6 +31,8 @@ constexpr int kFirstLedRow = 2;
 constexpr int kMarkRow = 5;
 // Column of the row marks "R", "O", "T", right of the sixteen sensor columns.
 constexpr int kRowMarkColumn = 2 * kSensors;
+// The value options in columns of three.
+constexpr int kOptionRows = 3;
 
 }  // namespace
 
@@ -43,7 +45,7 @@ GaugePage::GaugePage(int s, QWidget* parent) : QWidget(parent)
     for (int i = 0; i < kSensors; ++i) {
         const auto k = static_cast<std::size_t>(i);
         LinearGauge* g = make_gauge(this, base + i);
-        g->setMinimumSize(24, 110);
+        g->setMinimumSize(30, 110);
         controls_.gauges[k] = g;
         grid->addWidget(g, kGaugeRow, 2 * i, 1, 2);
 
@@ -78,27 +80,30 @@ GaugePage::GaugePage(int s, QWidget* parent) : QWidget(parent)
     grid->addWidget(s16, kMarkRow, 2 * kSensors - 2, 1, 2, Qt::AlignRight);
     grid->setRowStretch(kGaugeRow, 1);
 
-    value_frame_ = make_value_frame(this, kValueKinds * s, controls_);
+    // The option frames sit under the gauges, so the sixteen gauges get the
+    // whole width of the page.
+    value_frame_ = make_value_frame(this, kValueKinds * s, controls_, kOptionRows);
     scale_frame_ = make_scale_frame(this, 3 * s, controls_);
     for (QGroupBox* frame : {value_frame_, scale_frame_})
         for (auto* o : frame->findChildren<QRadioButton*>())
-            o->setFont(sized_font(this, 8));
+            o->setFont(sized_font(this, 7.5));
     for (int m = 1; m <= 3; ++m)
         connect(scale_option(m), &QRadioButton::toggled, this, [this, m](bool on) {
             if (on)
                 OptionScaleGauge_Click(m);
         });
 
-    auto* side = new QVBoxLayout;
-    side->setSpacing(2);
-    side->addWidget(value_frame_);
-    side->addWidget(scale_frame_);
-    side->addStretch(1);
+    auto* options = new QHBoxLayout;
+    options->setSpacing(4);
+    options->addWidget(value_frame_);
+    options->addWidget(scale_frame_);
+    options->addStretch(1);
 
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(3);
     layout->addLayout(grid, 1);
-    layout->addLayout(side);
+    layout->addLayout(options);
 }
 
 void GaugePage::OptionScaleGauge_Click(int m)

@@ -1,5 +1,7 @@
 #include "display/system_tab.h"
 
+#include <QTabBar>
+
 #include "display/chart_page.h"
 #include "display/control_names.h"
 #include "display/cot_page.h"
@@ -17,6 +19,10 @@ SystemTab::SystemTab(int s, QWidget* parent) : QTabWidget(parent), index_(s)
     addTab(chart_page_, QLatin1String(kPageCaptions[0]));
     addTab(gauge_page_, QLatin1String(kPageCaptions[1]));
     addTab(cot_page_, QLatin1String(kPageCaptions[2]));
+    // Three captions with system number and location share a third of the screen.
+    QFont f = tabBar()->font();
+    f.setPointSizeF(8);
+    tabBar()->setFont(f);
 }
 
 void SystemTab::mDisplayExtendedtabChart(const StationState& st)
