@@ -72,7 +72,7 @@ int main(int argc, char* argv[])
     tqv::Station station(parser.value(config_option).toStdString(), clock);
     tqv::mainfrm window(station);
     install_session_end(window);
-    window.show();
+    window.showMaximized();
     QMetaObject::invokeMethod(&window, [&window] { window.startup(); }, Qt::QueuedConnection);
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "logging/log_line.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,15 @@ bool write_line_to_fd(int fd, std::string_view line, bool sync)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            if (done > 0) {
+                // Take back the part of the line that did get out (a disk
+                // that filled up mid-line), so no torn line stays in the file.
+                const int saved = errno;
+                struct stat st {};
+                if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(done))
+                    [[maybe_unused]] const int r = ::ftruncate(fd, st.st_size - static_cast<off_t>(done));
+                errno = saved;
+            }
             return false;
         }
         done += static_cast<std::size_t>(n);

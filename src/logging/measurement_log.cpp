@@ -120,7 +120,8 @@ void MeasurementLogs::log_open(int i)
         debug_trace("log_open: system " + std::to_string(i + 1) + " gets no measurement log: " + t.refusal);
         return;
     }
-    if (::mkdir(t.directory.c_str(), 0775) != 0)
+    const auto idx = static_cast<std::size_t>(i);
+    if (::mkdir(t.directory.c_str(), 0775) != 0 && !retrying_)
         debug_trace("createlog : Path exists");
 
     // A file of the same period is continued, never emptied: only a file this
@@ -130,9 +131,13 @@ void MeasurementLogs::log_open(int i)
     if (fd < 0 && errno == EEXIST)
         fd = ::open(t.file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
-        debug_trace("log_open: cannot open " + t.file + ": " + std::strerror(errno));
+        if (!retrying_)
+            debug_trace("log_open: cannot open " + t.file + ": " + std::strerror(errno) +
+                        "; trying again while the system logs");
+        reopen_wanted_.at(idx) = true;
         return;
     }
+    reopen_wanted_.at(idx) = false;
     fds_.at(static_cast<std::size_t>(i)) = fd;
     paths_.at(static_cast<std::size_t>(i)) = t.file;
     write_failure_traced_.at(static_cast<std::size_t>(i)) = false;
@@ -159,10 +164,35 @@ void MeasurementLogs::log_write(int i, std::string_view text, bool sync)
     if (key != log_roll_key_)
         roll_over(key);
     const auto idx = static_cast<std::size_t>(i);
-    const int fd = fds_.at(idx);
+    int fd = fds_.at(idx);
+    if (fd >= 0 && file_removed(fd)) {
+        // The file (or its directory) was deleted under the open handle:
+        // lines written there would vanish with it.
+        debug_trace("log_write: " + paths_.at(idx) + " was removed; system " + std::to_string(i + 1) +
+                    " resumes logging as soon as its directory can be written");
+        close_fd(i);
+        reopen_wanted_.at(idx) = true;
+        fd = -1;
+    }
+    if (fd < 0 && reopen_wanted_.at(idx) && !(last_reopen_attempt_.at(idx) == now)) {
+        // At most one attempt a second while the directory is missing or
+        // cannot be written.
+        last_reopen_attempt_.at(idx) = now;
+        retrying_ = true;
+        log_open(i);
+        retrying_ = false;
+        fd = fds_.at(idx);
+        if (fd >= 0)
+            debug_trace("log_write: system " + std::to_string(i + 1) + " logs again to " + paths_.at(idx));
+    }
     if (fd < 0)
         return;
-    if (!write_line_to_fd(fd, log_line(now, text), sync)) {
+    if (write_line_to_fd(fd, log_line(now, text), sync)) {
+        if (write_failure_traced_.at(idx)) {
+            debug_trace("log_write: system " + std::to_string(i + 1) + " writes again to " + paths_.at(idx));
+            write_failure_traced_.at(idx) = false;
+        }
+    } else {
         if (!write_failure_traced_.at(idx))
             debug_trace("log_write: lines of system " + std::to_string(i + 1) + " are lost, cannot write " +
                         paths_.at(idx) + ": " + std::strerror(errno));
@@ -174,6 +204,13 @@ void MeasurementLogs::log_close(int i)
 {
     log_write(i, "Measure Stopped");
     close_fd(i);
+    reopen_wanted_.at(static_cast<std::size_t>(i)) = false;
+}
+
+bool MeasurementLogs::file_removed(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink == 0;
 }
 
 void MeasurementLogs::close_all()

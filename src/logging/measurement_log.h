@@ -64,6 +64,12 @@ private:
     std::array<int, kSystems> fds_;
     std::array<std::string, kSystems> paths_;
     std::array<bool, kSystems> write_failure_traced_{};
+    // A logging system whose file could not be opened or was removed tries
+    // to open it again, at most once a second, until it succeeds.
+    std::array<bool, kSystems> reopen_wanted_{};
+    std::array<DateTime, kSystems> last_reopen_attempt_{};
+    bool retrying_ = false;
+    static bool file_removed(int fd);
     std::string log_roll_key_;
 };
 

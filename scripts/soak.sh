@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Soak test: six systems at full line speed with lively scenarios, all
+# channels running, all six charts drawing (offscreen), Modbus writing every
+# block to the local server. Reports the station's CPU share, peak and final
+# memory, frames sent versus frames logged and Modbus blocks written, and
+# fails when a frame is missing or memory keeps growing after warm-up.
+#
+#   scripts/soak.sh [SECONDS]     (default 600; .ci/run uses a short run)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TQV_BUILD_DIR:-$here/build}"
+seconds="${1:-600}"
+warmup=$(( seconds / 5 < 20 ? 20 : seconds / 5 ))
+[ "$warmup" -lt "$seconds" ] || warmup=$(( seconds / 2 ))
+work="$(mktemp -d)"
+mb_port=$(( 20000 + RANDOM % 20000 ))
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ "${TQV_KEEP_SOAK:-0}" = 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkdir -p "$work/ports" "$work/logs" "$work/events"
+{
+  echo "[TQV-Zidavi6RUZ]"
+  echo "upd_periode= 250"
+  echo "max_tqvsys= 6"
+  echo "autostart=1"
+  echo "log_mode= 1"
+  echo "eventfile_ena= 1"
+  echo "evtpath=$work/events/"
+  echo "portdir=$work/ports"
+  for n in 1 2 3 4 5 6; do
+    echo "comport $n= $n"
+    echo "location $n=Soak$n"
+    echo "logpath $n=$work/logs/"
+  done
+  echo "IPAdr=127.0.0.1"
+  echo "IPPort=$mb_port"
+  echo "REGBase= 0"
+  echo "IPAutoC= 1"
+  echo "IpenaTRS= 1"
+  echo "Ippolar= 1"
+  echo "Ipsysstat= 1"
+  echo "Ipparameter= 1"
+} > "$work/TQV-Zidavi6RUZ.ini"
+
+mkfifo "$work/.modbus-in"
+"$build/tools/modbus-server/tqv-modbus-server" --port "$mb_port" --log-requests \
+  < "$work/.modbus-in" > "$work/modbus.log" 2>&1 &
+pids+=($!)
+exec 9>"$work/.modbus-in"
+
+"$build/tools/sim/tqv-sim" 9>&- --portdir "$work/ports" --quiet --sensors 16 --fields 12 --step 20 \
+  --sent-log "$work/sent.txt" \
+  --port 1 --scenario tour --port 2 --scenario oilmist-alarm --port 3 --scenario temp-alarm \
+  --port 4 --scenario tdiff-alarm --port 5 --scenario sensor-fault --port 6 --scenario normal \
+  2> "$work/sim.log" &
+sim=$!
+pids+=($sim)
+for _ in $(seq 1 300); do [ -e "$work/ports/COM6" ] && break; sleep 0.1; done
+
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 0700 "$XDG_RUNTIME_DIR"
+( cd "$work" && exec 9>&- env QT_QPA_PLATFORM="offscreen:configfile=$here/tests/offscreen-1920x1080.json" \
+    "$build/tqv-station" 2> "$work/station.log" ) &
+station=$!
+pids+=($station)
+
+clk=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$station/stat"; }
+rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$station/status"; }
+
+sleep 2
+start_ticks=$(cpu_ticks)
+start_time=$(date +%s.%N)
+peak=0
+warm_rss=0
+elapsed=0
+while [ "$elapsed" -lt "$seconds" ]; do
+  sleep 1
+  elapsed=$(( elapsed + 1 ))
+  kill -0 "$station" 2>/dev/null || { echo "soak: the station ended early" >&2; cat "$work/station.log" >&2; exit 1; }
+  rss=$(rss_kb)
+  [ "$rss" -gt "$peak" ] && peak=$rss
+  [ "$elapsed" -eq "$warmup" ] && warm_rss=$rss
+done
+end_ticks=$(cpu_ticks)
+end_time=$(date +%s.%N)
+final_rss=$(rss_kb)
+
+# Stop the evaluators first, let the station read what is in the lines, then
+# end the station in order.
+kill "$sim" 2>/dev/null || true
+wait "$sim" 2>/dev/null || true
+sleep 1
+kill -TERM "$station"
+wait "$station" 2>/dev/null || true
+
+cpu_share=$(awk -v t="$(( end_ticks - start_ticks ))" -v c="$clk" -v s="$start_time" -v e="$end_time" \
+  'BEGIN { printf "%.1f", 100 * t / c / (e - s) }')
+missing=0
+sent_total=0
+logged_total=0
+for n in 1 2 3 4 5 6; do
+  awk -v line="COM$n" '$1 == line && ($2 == "sensor" || $2 == "parameter") { print $3 }' "$work/sent.txt" > "$work/sent$n"
+  cat "$work/logs/Soak$n"/*.slg | tr -d '\r' | awk '{ t = substr($0, 22) } t ~ /^:/ && t !~ /^:89 TQV Logger/ { print t }' > "$work/logged$n"
+  first=$(head -n 1 "$work/logged$n")
+  # Frames sent before the station opened the port are not due.
+  start=$(grep -n -F -x -m 1 -- "$first" "$work/sent$n" | cut -d: -f1)
+  tail -n +"${start:-1}" "$work/sent$n" > "$work/due$n"
+  due=$(wc -l < "$work/due$n")
+  logged=$(wc -l < "$work/logged$n")
+  if ! cmp -s "$work/due$n" "$work/logged$n"; then
+    lost=$(( due - logged ))
+    echo "soak: system $n: $due frames due, $logged logged" >&2
+    missing=$(( missing + (lost > 0 ? lost : 1) ))
+  fi
+  sent_total=$(( sent_total + due ))
+  logged_total=$(( logged_total + logged ))
+done
+blocks=$(grep -c 'fc=16' "$work/modbus.log" || true)
+growth=$(( final_rss - warm_rss ))
+
+echo "soak: ${seconds} s, six systems at 57600 baud, charts every 250 ms, Modbus every 300 ms"
+echo "soak: station CPU ${cpu_share}% of one core"
+echo "soak: memory peak $(( peak / 1024 )) MB, at warm-up ($warmup s) $(( warm_rss / 1024 )) MB, final $(( final_rss / 1024 )) MB"
+echo "soak: frames sent ${sent_total}, frames logged ${logged_total}, missing ${missing}"
+echo "soak: Modbus blocks written ${blocks}"
+
+status=0
+[ "$missing" -eq 0 ] || { echo "soak: FAILED, frames are missing" >&2; status=1; }
+[ "$blocks" -gt 0 ] || { echo "soak: FAILED, no Modbus block was written" >&2; status=1; }
+# The charts fill their history for six hours, so memory grows by the chart
+# rows of the run; anything far beyond that is a leak.
+allowed_kb=$(( 8 * 1024 + seconds * 40 ))
+[ "$growth" -le "$allowed_kb" ] || { echo "soak: FAILED, memory grew by $(( growth / 1024 )) MB after warm-up" >&2; status=1; }
+exit $status
