@@ -1,6 +1,7 @@
 // tqv-station: the monitoring and logging station.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <sys/socket.h>
@@ -72,6 +73,9 @@ int main(int argc, char* argv[])
     tqv::Station station(parser.value(config_option).toStdString(), clock);
     tqv::mainfrm window(station);
     install_session_end(window);
+    // Fill the usable screen also where no window manager maximizes it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     QMetaObject::invokeMethod(&window, [&window] { window.startup(); }, Qt::QueuedConnection);
     return app.exec();
