@@ -4,7 +4,8 @@
 // read: the second load gives the first one's values, up to what a value can
 // be on a line of its own (line breaks and NUL become blanks, the blanks
 // around it go) and the defaults for values that thereby become empty. The
-// password read is then checked as the stop gate checks a typed one.
+// password read is then checked as the stop gate checks a typed one, and
+// the measurement log files the settings name must lie in their log paths.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/config.h"
 #include "core/ini_file.h"
 #include "core/password.h"
+#include "logging/measurement_log.h"
 #include "fuzz_support.h"
 
 using namespace tqv;
@@ -81,6 +83,31 @@ void check_ranges(const StationState& st)
           "values are at most 69 characters");
 }
 
+// A measurement log lies in its log path: what follows the path is at most
+// a directory named after the location and the file, neither "." nor "..".
+void check_log_targets(const StationState& st, IniFile& ini)
+{
+    ManualClock clock(DateTime{2024, 3, 12, 14, 5, 1});
+    StationState scratch = st;
+    const MeasurementLogs logs(scratch, ini, clock);
+    for (int i = 0; i < st.configured(); ++i) {
+        const MeasurementLogs::Target t = logs.target_for(i, clock.now());
+        if (!t.refusal.empty())
+            continue;
+        const std::string logpath = ini.read(system_key("logpath ", i + 1));
+        check(t.file.compare(0, logpath.size(), logpath) == 0, "a log file starts with its log path");
+        std::string_view rest = std::string_view(t.file).substr(logpath.size());
+        int names = 0;
+        while (!rest.empty()) {
+            const std::size_t slash = rest.find('/');
+            const std::string_view name = rest.substr(0, slash);
+            check(name != "." && name != "..", "no \".\" or \"..\" below the log path");
+            check(++names <= 2, "at most a directory and a file below the log path");
+            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -107,5 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a damaged stored form must not stall it (its key stretching is capped).
     check(password_matches(first.password, first.password) != is_password_store_form(first.password),
           "a plain password matches itself, a stored form does not match its own text");
+    check_log_targets(second, ini);
     return 0;
 }
