@@ -106,7 +106,10 @@ missing=0
 sent_total=0
 logged_total=0
 for n in 1 2 3 4 5 6; do
-  awk -v line="COM$n" '$1 == line && ($2 == "sensor" || $2 == "parameter") { print $3 }' "$work/sent.txt" > "$work/sent$n"
+  # The frame is everything after the line name and the kind (a parameter
+  # frame holds blanks).
+  awk -v line="COM$n" '$1 == line && ($2 == "sensor" || $2 == "parameter") { sub(/^[^ ]+ [^ ]+ /, ""); print }' \
+    "$work/sent.txt" > "$work/sent$n"
   cat "$work/logs/Soak$n"/*.slg | tr -d '\r' | awk '{ t = substr($0, 22) } t ~ /^:/ && t !~ /^:89 TQV Logger/ { print t }' > "$work/logged$n"
   first=$(head -n 1 "$work/logged$n")
   # Frames sent before the station opened the port are not due.

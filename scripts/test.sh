@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run: dependencies, build, every test suite, then the
 # sanitizer build of the domain layer and its tests, then every fuzz target
-# for 30 seconds.
+# for 30 seconds, then a one-minute soak of the whole station.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TQV_BUILD_DIR:-$here/build}"
@@ -14,4 +14,7 @@ if [ "${TQV_SKIP_SANITIZE:-0}" != 1 ]; then
 fi
 if [ "${TQV_SKIP_FUZZ:-0}" != 1 ]; then
   bash "$here/scripts/fuzz.sh" 30
+fi
+if [ "${TQV_SKIP_SOAK:-0}" != 1 ]; then
+  bash "$here/scripts/soak.sh" "${TQV_SOAK_SECONDS:-60}"
 fi
