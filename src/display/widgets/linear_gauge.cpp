@@ -121,7 +121,7 @@ void LinearGauge::paint_gauge(QPainter& painter, const QRectF& area) const
 
     const std::vector<double> majors = even_ticks(0.0, scale_max_, major_ticks_);
     painter.setPen(QPen(tick_colour_, 0));
-    for (double v : minor_ticks(majors, minor_ticks_))
+    for (double v : tqv::minor_ticks(majors, minor_ticks_))
         painter.drawLine(QPointF(axis_x - kMinorTickLength, y_of(v)), QPointF(axis_x, y_of(v)));
     for (double v : majors)
         painter.drawLine(QPointF(axis_x - kMajorTickLength, y_of(v)), QPointF(axis_x, y_of(v)));

@@ -1,0 +1,141 @@
+// Strip chart costs at full load: 96 channels, six hours at 250 ms
+// (86,400 rows per chart).
+//   BM_RepaintSixHours   one repaint of a 640 x 300 chart showing all 96
+//                        channels over the full history (goal: under 10 ms)
+//   BM_RepaintTwoMinutes the same chart showing the last two minutes
+//   BM_ChartTick         one chart tick: 96 samples in one update bracket
+//   BM_SixChartsMemory   resident memory of the process holding six full
+//                        charts (goal: under 250 MB in all)
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "display/widgets/strip_chart.h"
+
+namespace {
+
+constexpr int kChannels = 96;
+constexpr int kRows = 86400;
+constexpr qint64 kPeriodMs = 250;
+constexpr qint64 kStartMs = 1700000000000;
+
+// Slow waves with a little noise, 0..150 like the measured values.
+double sample_value(int channel, int row)
+{
+    const double wave = 60.0 + 50.0 * std::sin(row / (400.0 + channel * 7.0) + channel);
+    const int noise = (row * 7919 + channel * 104729) % 41;
+    return wave + (noise - 20) / 4.0;
+}
+
+// A chart of 96 channels whose history was filled row by row, as the chart
+// tick does it, with a fixed clock.
+std::unique_ptr<tqv::StripChart> full_chart()
+{
+    auto chart = std::make_unique<tqv::StripChart>();
+    auto now = std::make_shared<qint64>(kStartMs);
+    chart->set_time_source([now] { return *now; });
+    // The station's layout: six values per sensor, styles solid, dash, dot,
+    // dash-dot, dash-dot-dot, solid; the first value two pixels wide.
+    constexpr int kStyles[6] = {0, 1, 2, 3, 4, 0};
+    for (int c = 0; c < kChannels; ++c) {
+        chart->add_channel(QStringLiteral("Value %1").arg(c), QColor::fromHsv(c / 6 * 22, 255, 200),
+                           kStyles[c % 6], c % 6 == 0 ? 2 : 1);
+    }
+    for (int r = 0; r < kRows; ++r) {
+        chart->begin_update();
+        for (int c = 0; c < kChannels; ++c)
+            chart->add_sample(c, -1, sample_value(c, r));
+        chart->end_update();
+        *now += kPeriodMs;
+    }
+    chart->set_x_label_format(QStringLiteral("d/m hh:nn:ss"));
+    chart->resize(640, 300);
+    return chart;
+}
+
+long resident_kb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return -1;
+}
+
+void repaint(benchmark::State& state, double span_days)
+{
+    auto chart = full_chart();
+    chart->set_x_span_days(span_days);
+    QImage image(640, 300, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        chart->paint_chart(painter, QRectF(0, 0, 640, 300));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_RepaintSixHours(benchmark::State& state)
+{
+    repaint(state, 0.25);
+}
+BENCHMARK(BM_RepaintSixHours)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintTwoMinutes(benchmark::State& state)
+{
+    repaint(state, 1.0 / 720.0);
+}
+BENCHMARK(BM_RepaintTwoMinutes)->Unit(benchmark::kMillisecond);
+
+void BM_ChartTick(benchmark::State& state)
+{
+    auto chart = full_chart();
+    int row = 0;
+    for (auto _ : state) {
+        chart->begin_update();
+        for (int c = 0; c < kChannels; ++c)
+            chart->add_sample(c, -1, sample_value(c, row));
+        chart->end_update();
+        ++row;
+    }
+}
+BENCHMARK(BM_ChartTick)->Unit(benchmark::kMicrosecond);
+
+void BM_SixChartsMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const long before_kb = resident_kb();
+        std::vector<std::unique_ptr<tqv::StripChart>> charts;
+        for (int i = 0; i < 6; ++i)
+            charts.push_back(full_chart());
+        const long after_kb = resident_kb();
+        state.counters["process_rss_MB"] = static_cast<double>(after_kb) / 1024.0;
+        state.counters["per_chart_MB"] = static_cast<double>(after_kb - before_kb) / 1024.0 / 6.0;
+    }
+}
+BENCHMARK(BM_SixChartsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

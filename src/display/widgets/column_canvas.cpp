@@ -1,0 +1,194 @@
+#include "display/widgets/column_canvas.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
+namespace tqv {
+
+namespace {
+
+// On and off lengths in line widths, as QPen draws its styles.
+std::vector<int> dash_lengths(Qt::PenStyle style)
+{
+    switch (style) {
+    case Qt::DashLine: return {4, 2};
+    case Qt::DotLine: return {1, 2};
+    case Qt::DashDotLine: return {4, 2, 1, 2};
+    case Qt::DashDotDotLine: return {4, 2, 1, 2, 1, 2};
+    default: return {};
+    }
+}
+
+}  // namespace
+
+// Walks one polyline. The dash pattern is a mask of one period, one entry
+// per pixel step, whose phase runs on from segment to segment.
+class CanvasPlotter {
+public:
+    CanvasPlotter(ColumnCanvas& canvas, const RasterPen& pen)
+        : canvas_(canvas), colour_(pen.colour), pen_width_(std::max(1, pen.width))
+    {
+        const std::vector<int> lengths = dash_lengths(pen.style);
+        for (std::size_t i = 0; i < lengths.size(); ++i)
+            mask_.insert(mask_.end(), static_cast<std::size_t>(lengths[i] * pen_width_), i % 2 == 0 ? ~QRgb(0) : 0);
+    }
+
+    // Draws from a to b; the pixel at a only when `with_start`.
+    void segment(QPoint a, QPoint b, bool with_start)
+    {
+        if (a.x() == b.x()) {
+            vertical(a.x(), a.y(), b.y(), with_start);
+            return;
+        }
+        if (std::abs(b.x() - a.x()) == 1) {
+            // Neighbouring columns, the joints of a dense chart: half the
+            // rise in each column, as Bresenham would step it.
+            if (with_start)
+                vertical(a.x(), a.y(), a.y(), true);
+            const int dy = b.y() - a.y();
+            if (std::abs(dy) >= 2) {
+                const int middle = a.y() + dy / 2;
+                vertical(a.x(), a.y(), middle, false);
+                vertical(b.x(), middle + (dy > 0 ? 1 : -1), b.y(), true);
+            } else {
+                vertical(b.x(), b.y(), b.y(), true);
+            }
+            return;
+        }
+        // Bresenham; a steep line is widened sideways, a flat one upwards.
+        const int dx = std::abs(b.x() - a.x());
+        const int dy = std::abs(b.y() - a.y());
+        const int sx = a.x() < b.x() ? 1 : -1;
+        const int sy = a.y() < b.y() ? 1 : -1;
+        const bool steep = dy > dx;
+        int x = a.x();
+        int y = a.y();
+        int err = dx - dy;
+        if (with_start)
+            step(x, y, steep);
+        while (x != b.x() || y != b.y()) {
+            const int e2 = 2 * err;
+            if (e2 > -dy) {
+                err -= dy;
+                x += sx;
+            }
+            if (e2 < dx) {
+                err += dx;
+                y += sy;
+            }
+            step(x, y, steep);
+        }
+    }
+
+private:
+    // A vertical stroke: a contiguous fill in every column the pen covers
+    // (kept column by column, that is one run of memory each).
+    void vertical(int x, int y0, int y1, bool with_start)
+    {
+        const int sy = y0 <= y1 ? 1 : -1;
+        const int first_y = with_start ? y0 : y0 + sy;
+        const int count = std::abs(y1 - y0) + (with_start ? 1 : 0);
+        if (count <= 0)
+            return;
+        // The rows the stroke covers, in ascending order, cut to the canvas.
+        const int top = sy > 0 ? first_y : first_y - count + 1;
+        const int first_x = std::max(0, x - (pen_width_ - 1) / 2);
+        const int last_x = std::min(canvas_.width_ - 1, x - (pen_width_ - 1) / 2 + pen_width_ - 1);
+        const int from = std::max(0, top);
+        const int to = std::min(canvas_.height_ - 1, top + count - 1);
+        const int period = static_cast<int>(mask_.size());
+        for (int c = first_x; from <= to && c <= last_x; ++c) {
+            QRgb* column = canvas_.pixels_.data() + canvas_.index(c, 0);
+            if (period == 0) {
+                std::fill(column + from, column + to + 1, colour_);
+                continue;
+            }
+            // Along the stroke, whichever way it goes, the phase running on;
+            // rows outside the canvas only advance the phase.
+            const int skip = sy > 0 ? from - first_y : first_y - to;
+            const int drawn = to - from + 1;
+            int phase = (phase_ + skip) % period;
+            QRgb* pixel = column + (sy > 0 ? from : to);
+            const std::ptrdiff_t step = sy;
+            // Locals: stores into the canvas could otherwise alias them.
+            // No branch on the dash: a pattern's runs are too short for the
+            // processor to guess them.
+            const QRgb colour = colour_;
+            const QRgb* mask = mask_.data();
+            for (int i = 0; i < drawn; ++i, pixel += step) {
+                *pixel = (*pixel & ~mask[phase]) | (colour & mask[phase]);
+                if (++phase == period)
+                    phase = 0;
+            }
+        }
+        if (period > 0)
+            phase_ = (phase_ + count) % period;
+    }
+
+    void step(int x, int y, bool steep)
+    {
+        if (mask_.empty() || mask_[static_cast<std::size_t>(phase_)]) {
+            const int first = -(pen_width_ - 1) / 2;
+            for (int i = first; i < first + pen_width_; ++i) {
+                if (steep)
+                    plot(x + i, y);
+                else
+                    plot(x, y + i);
+            }
+        }
+        if (!mask_.empty() && ++phase_ == static_cast<int>(mask_.size()))
+            phase_ = 0;
+    }
+
+    void plot(int x, int y)
+    {
+        if (x >= 0 && y >= 0 && x < canvas_.width_ && y < canvas_.height_)
+            canvas_.pixels_[canvas_.index(x, y)] = colour_;
+    }
+
+    ColumnCanvas& canvas_;
+    QRgb colour_;
+    int pen_width_;
+    std::vector<QRgb> mask_;  // all ones drawn, zero gap; empty: solid
+    int phase_ = 0;
+};
+
+void ColumnCanvas::reset(QSize size)
+{
+    width_ = std::max(0, size.width());
+    height_ = std::max(0, size.height());
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+}
+
+void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const RasterPen& pen)
+{
+    if (count == 0 || pixels_.empty())
+        return;
+    CanvasPlotter plotter(*this, pen);
+    if (count == 1) {
+        plotter.segment(points[0], points[0], true);
+        return;
+    }
+    for (std::size_t i = 1; i < count; ++i)
+        plotter.segment(points[i - 1], points[i], i == 1);
+}
+
+const QImage& ColumnCanvas::image()
+{
+    if (image_.size() != size() || image_.format() != QImage::Format_ARGB32_Premultiplied)
+        image_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // Turned into rows in tiles, so that both sides stay in the cache.
+    constexpr int kTile = 32;
+    for (int x0 = 0; x0 < width_; x0 += kTile) {
+        const int x1 = std::min(width_, x0 + kTile);
+        for (int y = 0; y < height_; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            for (int x = x0; x < x1; ++x)
+                row[x] = pixels_[index(x, y)];
+        }
+    }
+    return image_;
+}
+
+}  // namespace tqv

@@ -1,0 +1,51 @@
+// The layer the strip chart plots its lines into on screens and images:
+// pixels kept column by column, lines plotted pixel by pixel (one-pixel
+// steps, no antialiasing, Qt's dash patterns, widths as parallel pixels).
+//
+// A repaint of a dense chart is almost all short vertical strokes, up to 96
+// channels times one per pixel column. QPainter's line rasteriser spends most
+// of a repaint on them; kept column by column, a vertical stroke is one
+// contiguous fill. Printers and other vector devices still get QPainter lines.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+#include <cstddef>
+#include <vector>
+
+namespace tqv {
+
+struct RasterPen {
+    QRgb colour = 0xff000000;  // premultiplied
+    int width = 1;             // pixels
+    Qt::PenStyle style = Qt::SolidLine;
+};
+
+class ColumnCanvas {
+public:
+    // Clears the canvas to transparent at the given size.
+    void reset(QSize size);
+    QSize size() const { return {width_, height_}; }
+
+    // Points are pixel coordinates; pixels outside the canvas are skipped.
+    void polyline(const QPoint* points, std::size_t count, const RasterPen& pen);
+
+    QRgb pixel(int x, int y) const { return pixels_[index(x, y)]; }
+    // The canvas as an ARGB32 premultiplied image, ready to draw.
+    const QImage& image();
+
+private:
+    std::size_t index(int x, int y) const
+    {
+        return static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(y);
+    }
+
+    friend class CanvasPlotter;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<QRgb> pixels_;  // column after column
+    QImage image_;
+};
+
+}  // namespace tqv

@@ -1,0 +1,360 @@
+#include "display/widgets/strip_chart.h"
+
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/debug_trace.h"
+
+namespace tqv {
+
+namespace {
+constexpr double kMsPerDay = 86400000.0;
+// A clock step back by more than this starts the history afresh; smaller
+// steps (time synchronisation) are absorbed by keeping the last stamp.
+constexpr qint64 kClockStepBackLimitMs = 60000;
+}  // namespace
+
+StripChart::StripChart(QWidget* parent, std::size_t capacity)
+    : QWidget(parent), history_(capacity), now_ms_([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const StripChart::Channel* StripChart::channel_at(int channel) const
+{
+    if (channel < 0 || channel >= channel_count())
+        return nullptr;
+    return &channels_[static_cast<std::size_t>(channel)];
+}
+
+void StripChart::remove_all_channels()
+{
+    if (channels_.empty() && history_.rows() == 0)
+        return;
+    channels_.clear();
+    history_.remove_all_channels();
+    bracket_.changed();
+}
+
+int StripChart::add_channel(const QString& title, const QColor& colour, int line_style, int line_width)
+{
+    if (line_style < 0 || line_style > 4) {
+        debug_trace("StripChart: line style " + std::to_string(line_style) + " drawn solid");
+        line_style = 0;
+    }
+    channels_.push_back({title, colour, line_style, std::clamp(line_width, 1, 10), true});
+    history_.add_channel();
+    bracket_.changed();
+    return channel_count() - 1;
+}
+
+QString StripChart::channel_title(int channel) const
+{
+    const Channel* c = channel_at(channel);
+    return c ? c->title : QString();
+}
+
+QColor StripChart::channel_colour(int channel) const
+{
+    const Channel* c = channel_at(channel);
+    return c ? c->colour : QColor();
+}
+
+int StripChart::channel_line_style(int channel) const
+{
+    const Channel* c = channel_at(channel);
+    return c ? c->line_style : 0;
+}
+
+int StripChart::channel_line_width(int channel) const
+{
+    const Channel* c = channel_at(channel);
+    return c ? c->line_width : 0;
+}
+
+bool StripChart::channel_visible(int channel) const
+{
+    const Channel* c = channel_at(channel);
+    return c && c->visible;
+}
+
+void StripChart::set_channel_visible(int channel, bool visible)
+{
+    if (channel < 0 || channel >= channel_count())
+        return;
+    Channel& c = channels_[static_cast<std::size_t>(channel)];
+    if (c.visible == visible)
+        return;
+    c.visible = visible;
+    bracket_.changed();
+}
+
+void StripChart::begin_update()
+{
+    if (!bracket_.open())
+        row_in_bracket_ = false;
+    bracket_.begin();
+}
+
+qint64 StripChart::next_stamp()
+{
+    qint64 now = now_ms_();
+    if (history_.rows() > 0) {
+        const qint64 newest = history_.time(history_.rows() - 1);
+        if (now < newest - kClockStepBackLimitMs) {
+            debug_trace("StripChart: the clock went back, chart history restarted");
+            history_.clear_rows();
+        } else if (now < newest) {
+            now = newest;  // the ring stays in time order
+        }
+    }
+    return now;
+}
+
+void StripChart::add_sample(int channel, int /*unused*/, double value)
+{
+    if (channel < 0 || channel >= channel_count())
+        return;  // e.g. a system that has no channels
+    const std::int16_t raw = SampleHistory::encode(value);
+    if (raw == SampleHistory::kNoSample)
+        return;
+
+    const std::size_t rows = history_.rows();
+    bool join = false;
+    if (rows > 0 && history_.raw(channel, rows - 1) == SampleHistory::kNoSample) {
+        // Inside a bracket all samples share the bracket's row; outside, the
+        // samples of one millisecond do.
+        join = bracket_.open() ? row_in_bracket_ : history_.time(rows - 1) == now_ms_();
+    }
+    if (!join) {
+        history_.open_row(next_stamp());
+        row_in_bracket_ = bracket_.open();
+    }
+    history_.put_raw(channel, raw);
+    bracket_.changed();
+}
+
+void StripChart::set_capacity(std::size_t rows)
+{
+    if (rows == history_.capacity())
+        return;
+    history_.set_capacity(rows);
+    bracket_.changed();
+}
+
+void StripChart::clear_history()
+{
+    if (history_.rows() == 0)
+        return;
+    history_.clear_rows();
+    bracket_.changed();
+}
+
+qint64 StripChart::row_time(std::size_t row) const
+{
+    return row < history_.rows() ? history_.time(row) : 0;
+}
+
+std::optional<double> StripChart::sample(int channel, std::size_t row) const
+{
+    if (channel < 0 || channel >= channel_count() || row >= history_.rows())
+        return std::nullopt;
+    const std::int16_t raw = history_.raw(channel, row);
+    if (raw == SampleHistory::kNoSample)
+        return std::nullopt;
+    return SampleHistory::decode(raw);
+}
+
+void StripChart::set_y_range(double minimum, double maximum)
+{
+    if (!std::isfinite(minimum) || !std::isfinite(maximum) || minimum >= maximum) {
+        debug_trace("StripChart: Y range refused: " + std::to_string(minimum) + " .. " +
+                    std::to_string(maximum));
+        return;
+    }
+    if (minimum == y_min_ && maximum == y_max_)
+        return;
+    y_min_ = minimum;
+    y_max_ = maximum;
+    bracket_.changed();
+}
+
+void StripChart::set_y_ticks(int major, int minor)
+{
+    major = std::clamp(major, 2, 101);
+    minor = std::clamp(minor, 0, 20);
+    if (major == y_major_ && minor == y_minor_)
+        return;
+    y_major_ = major;
+    y_minor_ = minor;
+    bracket_.changed();
+}
+
+void StripChart::set_x_span_days(double days)
+{
+    // One second up to ten years.
+    if (!std::isfinite(days) || days * kMsPerDay < 1000.0 || days > 3660.0) {
+        debug_trace("StripChart: X span refused: " + std::to_string(days));
+        return;
+    }
+    if (days == x_span_days_)
+        return;
+    x_span_days_ = days;
+    bracket_.changed();
+}
+
+void StripChart::set_x_start(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 1e6) {
+        debug_trace("StripChart: X start refused: " + std::to_string(days));
+        return;
+    }
+    if (days == x_start_days_)
+        return;
+    x_start_days_ = days;
+    bracket_.changed();
+}
+
+void StripChart::set_x_label_format(const QString& format)
+{
+    if (format == x_label_format_)
+        return;
+    x_label_format_ = format;
+    qt_label_format_ = to_qt_date_time_format(format);
+    bracket_.changed();
+}
+
+QString StripChart::to_qt_date_time_format(const QString& format)
+{
+    // Letters the station's notation knows become Qt's letters; other text
+    // is quoted so that Qt shows it as it stands.
+    static const QString known = QStringLiteral("dmyhnsz");
+    QString out;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i].toLower();
+        qsizetype run = 1;
+        if (known.contains(c)) {
+            while (i + run < format.size() && format[i + run].toLower() == c)
+                ++run;
+        } else if (format[i].isLetter()) {
+            while (i + run < format.size() && format[i + run].isLetter() &&
+                   !known.contains(format[i + run].toLower()))
+                ++run;
+        }
+        switch (c.unicode()) {
+        case 'd': out += QString(std::min<qsizetype>(run, 4), 'd'); break;
+        case 'm': out += QString(std::min<qsizetype>(run, 4), 'M'); break;
+        case 'y': out += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
+        case 'h': out += QString(std::min<qsizetype>(run, 2), 'h'); break;
+        case 'n': out += QString(std::min<qsizetype>(run, 2), 'm'); break;
+        case 's': out += QString(std::min<qsizetype>(run, 2), 's'); break;
+        case 'z': out += QStringLiteral("zzz"); break;
+        case '\'': out += QStringLiteral("''"); break;
+        default:
+            if (format[i].isLetter())
+                out += '\'' + format.mid(i, run) + '\'';
+            else
+                out += format[i];
+        }
+        i += run;
+    }
+    return out;
+}
+
+void StripChart::set_toolbar_visible(bool visible)
+{
+    if (visible == toolbar_visible_)
+        return;
+    toolbar_visible_ = visible;
+    bracket_.changed();
+}
+
+void StripChart::set_time_source(TimeSource source)
+{
+    if (source)
+        now_ms_ = std::move(source);
+}
+
+qint64 StripChart::span_ms() const
+{
+    return std::max<qint64>(1000, std::llround(x_span_days_ * kMsPerDay));
+}
+
+std::pair<qint64, qint64> StripChart::visible_window() const
+{
+    const qint64 span = span_ms();
+    if (x_start_days_ != 0.0) {
+        const qint64 first = std::llround(x_start_days_ * kMsPerDay);
+        return {first, first + span};
+    }
+    const qint64 last = history_.rows() > 0 ? history_.time(history_.rows() - 1) : now_ms_();
+    return {last - span, last};
+}
+
+void StripChart::find_column_rows(qint64 first, qint64 last, int columns) const
+{
+    // Column k holds the instants [first + k * span / columns, first +
+    // (k + 1) * span / columns); the last column also holds `last` itself.
+    const qint64 span = last - first;
+    column_rows_.resize(static_cast<std::size_t>(columns) + 1);
+    for (int k = 0; k < columns; ++k)
+        column_rows_[static_cast<std::size_t>(k)] = history_.first_row_from(first + span * k / columns);
+    column_rows_[static_cast<std::size_t>(columns)] = history_.first_row_after(last);
+
+    // Columns of two blocks or more start on the history's block edges, so
+    // that their extents come from block summaries; a column edge then
+    // moves by half a block at most, a quarter of a column.
+    const std::size_t rows = column_rows_.back() - column_rows_.front();
+    if (rows / static_cast<std::size_t>(columns) >= 2 * SampleHistory::kBlockRows) {
+        for (int k = 0; k < columns; ++k) {
+            std::size_t& row = column_rows_[static_cast<std::size_t>(k)];
+            row = history_.nearest_block_edge(row);
+        }
+    }
+}
+
+std::vector<StripChart::ColumnExtent> StripChart::column_extents(int channel, int columns) const
+{
+    std::vector<ColumnExtent> out;
+    if (columns <= 0 || channel_at(channel) == nullptr)
+        return out;
+    const auto [first, last] = visible_window();
+    find_column_rows(first, last, columns);
+    history_.extents(channel, column_rows_, column_extents_);
+    out.resize(column_extents_.size());
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const SampleHistory::Extent& e = column_extents_[k];
+        if (e.max != SampleHistory::kNoSample)
+            out[k] = {true, SampleHistory::decode(e.min), SampleHistory::decode(e.max)};
+    }
+    return out;
+}
+
+std::vector<std::size_t> StripChart::column_rows(int columns) const
+{
+    if (columns <= 0)
+        return {};
+    const auto [first, last] = visible_window();
+    find_column_rows(first, last, columns);
+    return column_rows_;
+}
+
+void StripChart::paintEvent(QPaintEvent*)
+{
+    ++paint_count_;
+    QPainter painter(this);
+    paint_chart(painter, QRectF(rect()));
+}
+
+void StripChart::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    emit double_clicked();
+}
+
+}  // namespace tqv

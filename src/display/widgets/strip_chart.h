@@ -1,0 +1,173 @@
+// The time chart of one system: up to 96 channels drawn against the time
+// their samples arrived, the newest sample at the right edge.
+//
+// Samples live in a SampleHistory (preallocated rings, one shared time stamp
+// per row). A repaint reads only the rows of the visible time window and
+// reduces each channel to the smallest and largest value per pixel column,
+// so a six-hour window costs about as much as a two-minute one.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "display/widgets/column_canvas.h"
+#include "display/widgets/sample_history.h"
+#include "display/widgets/update_bracket.h"
+
+namespace tqv {
+
+class StripChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit StripChart(QWidget* parent = nullptr,
+                        std::size_t capacity = SampleHistory::kDefaultCapacity);
+
+    // Channels, numbered from 0 in the order they were added.
+    void remove_all_channels();
+    // Line styles 0..4: solid, dash, dot, dash-dot, dash-dot-dot. Returns the
+    // new channel's number.
+    int add_channel(const QString& title, const QColor& colour, int line_style, int line_width);
+    int channel_count() const { return static_cast<int>(channels_.size()); }
+    QString channel_title(int channel) const;
+    QColor channel_colour(int channel) const;
+    int channel_line_style(int channel) const;
+    int channel_line_width(int channel) const;
+    bool channel_visible(int channel) const;
+    void set_channel_visible(int channel, bool visible);
+
+    // Samples added between begin and end share one time stamp and one row,
+    // and the chart repaints once, at the end. A sample added outside a
+    // bracket asks for a repaint itself (Qt merges the requests).
+    void begin_update();
+    void end_update() { bracket_.end(); }
+    // Stamped with the current time. The middle argument is not used (the
+    // callers pass -1). An unknown channel or a value that is not a number
+    // is ignored.
+    void add_sample(int channel, int unused, double value);
+
+    // Rows of history kept; changing it drops the history.
+    std::size_t capacity() const { return history_.capacity(); }
+    void set_capacity(std::size_t rows);
+    void clear_history();
+    std::size_t row_count() const { return history_.rows(); }
+    // Rows counted from the oldest (0); times in ms since the epoch.
+    qint64 row_time(std::size_t row) const;
+    std::optional<double> sample(int channel, std::size_t row) const;
+
+    double y_min() const { return y_min_; }
+    double y_max() const { return y_max_; }
+    // A range with min >= max or a bound that is not finite is refused.
+    void set_y_range(double minimum, double maximum);
+    int y_major_ticks() const { return y_major_; }
+    int y_minor_ticks() const { return y_minor_; }
+    void set_y_ticks(int major, int minor);
+
+    // The visible time span in days (1/720 is two minutes).
+    double x_span_days() const { return x_span_days_; }
+    void set_x_span_days(double days);
+    // The left edge of the window in days since 1970-01-01 UTC; 0 makes the
+    // window follow the newest sample.
+    double x_start() const { return x_start_days_; }
+    void set_x_start(double days);
+    // The label format in the station's notation ("d/m hh:nn:ss": m is the
+    // month, nn the minutes).
+    QString x_label_format() const { return x_label_format_; }
+    void set_x_label_format(const QString& format);
+    static QString to_qt_date_time_format(const QString& format);
+
+    // The tool strip above the plot: the visible time range and a key of the
+    // visible channels. Hidden by default; a double click asks to toggle it.
+    bool toolbar_visible() const { return toolbar_visible_; }
+    void set_toolbar_visible(bool visible);
+
+    // Where "now" comes from; tests pass a fixed clock.
+    using TimeSource = std::function<qint64()>;
+    void set_time_source(TimeSource source);
+
+    // First and last instant shown, ms since the epoch.
+    std::pair<qint64, qint64> visible_window() const;
+
+    // One channel reduced to `columns` equal time slices of the visible
+    // window: what a repaint draws in each pixel column.
+    struct ColumnExtent {
+        bool has_samples = false;
+        double min = 0, max = 0;
+    };
+    std::vector<ColumnExtent> column_extents(int channel, int columns) const;
+    // The first row of each of those columns, and the end of the last.
+    std::vector<std::size_t> column_rows(int columns) const;
+
+    // The plot rectangle inside `area` for the given paint device.
+    QRectF plot_area(const QRectF& area, const QPaintDevice* device) const;
+    // Draws the whole chart into any painter: the widget, an image, a
+    // printer (text stays text).
+    void paint_chart(QPainter& painter, const QRectF& area) const;
+
+    int update_requests() const { return bracket_.requests(); }
+    int paint_count() const { return paint_count_; }
+
+    QSize sizeHint() const override { return {640, 300}; }
+    QSize minimumSizeHint() const override { return {160, 80}; }
+
+signals:
+    // Raised by a double click; the owner decides what it toggles.
+    void double_clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    struct Channel {
+        QString title;
+        QColor colour;
+        int line_style = 0;
+        int line_width = 1;
+        bool visible = true;
+    };
+    struct Layout;
+
+    const Channel* channel_at(int channel) const;
+    qint64 next_stamp();
+    qint64 span_ms() const;
+    // Fills column_rows_ with the first row of every column (and the end).
+    void find_column_rows(qint64 first, qint64 last, int columns) const;
+
+    Layout layout_for(const QRectF& area, const QPaintDevice* device) const;
+    void paint_toolbar(QPainter& painter, const Layout& layout) const;
+    void paint_axes(QPainter& painter, const Layout& layout) const;
+    void paint_channels(QPainter& painter, const Layout& layout) const;
+
+    std::vector<Channel> channels_;
+    SampleHistory history_;
+    UpdateBracket bracket_{this};
+    bool row_in_bracket_ = false;
+
+    double y_min_ = 0.0;
+    double y_max_ = 150.0;
+    int y_major_ = 11;
+    int y_minor_ = 4;
+    double x_span_days_ = 1.0 / 720.0;
+    double x_start_days_ = 0.0;
+    QString x_label_format_ = QStringLiteral("hh:nn:ss");
+    QString qt_label_format_ = QStringLiteral("hh:mm:ss");
+    bool toolbar_visible_ = false;
+    TimeSource now_ms_;
+    int paint_count_ = 0;
+
+    // Scratch space of the repaint, kept to avoid allocating per paint.
+    mutable std::vector<std::size_t> column_rows_;
+    mutable std::vector<SampleHistory::Extent> column_extents_;
+    mutable std::vector<QPointF> line_points_;
+    mutable std::vector<QPoint> layer_points_;
+    mutable ColumnCanvas layer_;
+};
+
+}  // namespace tqv

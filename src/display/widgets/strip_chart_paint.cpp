@@ -1,0 +1,284 @@
+// Drawing of the strip chart: layout, axes with date-time labels, and the
+// channels reduced per pixel column.
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "display/widgets/column_canvas.h"
+#include "display/widgets/scale_ticks.h"
+#include "display/widgets/strip_chart.h"
+
+namespace tqv {
+
+namespace {
+
+const QColor kSilver(192, 192, 192);
+const QColor kGrid(96, 96, 96);
+const QColor kToolbar(232, 232, 232);
+
+constexpr std::array<Qt::PenStyle, 5> kLineStyles = {
+    Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+
+// Label distances on the time axis, from one second to one week.
+constexpr std::array<qint64, 20> kTimeSteps = {
+    1000,    2000,    5000,     10000,    15000,    30000,    60000,
+    120000,  300000,  600000,   900000,   1800000,  3600000,  7200000,
+    10800000, 21600000, 43200000, 86400000, 172800000, 604800000};
+
+qint64 floor_div(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+}  // namespace
+
+struct StripChart::Layout {
+    QRectF area;
+    QRectF toolbar;
+    QRectF plot;
+    double unit = 1.0;  // device pixels per screen pixel (printers have many)
+    double text_height = 0.0;
+    double x_label_width = 0.0;
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
+StripChart::Layout StripChart::layout_for(const QRectF& area, const QPaintDevice* device) const
+{
+    Layout l;
+    l.area = area;
+    l.unit = device ? std::max(1.0, device->logicalDpiX() / 96.0) : 1.0;
+    const QFontMetricsF metrics(font(), device);
+    l.text_height = metrics.height();
+    // Fixed-width Y labels keep the plots of all charts aligned.
+    const double y_label_width = metrics.horizontalAdvance(QStringLiteral("-0000.0"));
+    const QDateTime widest(QDate(2000, 12, 28), QTime(23, 58, 58));
+    l.x_label_width = metrics.horizontalAdvance(widest.toString(qt_label_format_));
+
+    const double toolbar_height = toolbar_visible_ ? l.text_height + 4 * l.unit : 0.0;
+    l.toolbar = QRectF(area.left(), area.top(), area.width(), toolbar_height);
+    const double left = area.left() + y_label_width + 10 * l.unit;
+    const double right = area.right() - std::max(l.x_label_width / 2, 8 * l.unit);
+    const double top = area.top() + toolbar_height + l.text_height / 2 + 4 * l.unit;
+    const double bottom = area.bottom() - l.text_height - 10 * l.unit;
+    // Whole pixels, so that the plotted lines sit on the pixel grid.
+    l.plot = QRectF(QPointF(std::round(left), std::round(top)),
+                    QPointF(std::round(std::max(right, left + 1)), std::round(std::max(bottom, top + 1))));
+
+    std::tie(l.first, l.last) = visible_window();
+    return l;
+}
+
+QRectF StripChart::plot_area(const QRectF& area, const QPaintDevice* device) const
+{
+    return layout_for(area, device).plot;
+}
+
+void StripChart::paint_chart(QPainter& painter, const QRectF& area) const
+{
+    painter.save();
+    painter.setFont(font());
+    const Layout layout = layout_for(area, painter.device());
+    painter.fillRect(area, Qt::white);
+    painter.fillRect(layout.plot, kSilver);
+    paint_axes(painter, layout);
+    paint_channels(painter, layout);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(layout.plot);
+    if (toolbar_visible_)
+        paint_toolbar(painter, layout);
+    painter.restore();
+}
+
+void StripChart::paint_axes(QPainter& painter, const Layout& l) const
+{
+    const QRectF& plot = l.plot;
+    const double u = l.unit;
+    const QPen grid_pen(kGrid, 0, Qt::DotLine);
+    const QPen tick_pen(Qt::black, 0);
+
+    // Y axis: major ticks from minimum to maximum, labels where they fit.
+    auto y_of = [&](double v) { return plot.bottom() - (v - y_min_) / (y_max_ - y_min_) * plot.height(); };
+    const std::vector<double> majors = even_ticks(y_min_, y_max_, y_major_);
+    painter.setPen(tick_pen);
+    for (double v : minor_ticks(majors, y_minor_))
+        painter.drawLine(QPointF(plot.left() - 3 * u, y_of(v)), QPointF(plot.left(), y_of(v)));
+    const int y_stride = label_stride(plot.height() / (y_major_ - 1), l.text_height);
+    const double resolution = (y_max_ - y_min_) / (y_major_ - 1);
+    for (std::size_t i = 0; i < majors.size(); ++i) {
+        const double y = y_of(majors[i]);
+        painter.setPen(grid_pen);
+        if (i > 0 && i + 1 < majors.size())
+            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(tick_pen);
+        painter.drawLine(QPointF(plot.left() - 6 * u, y), QPointF(plot.left(), y));
+        if (i % static_cast<std::size_t>(y_stride) == 0) {
+            const QRectF box(l.area.left(), y - l.text_height / 2,
+                             plot.left() - 8 * u - l.area.left(), l.text_height);
+            painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, tick_label(majors[i], resolution));
+        }
+    }
+
+    // X axis: date-time labels on round local times, as many as fit.
+    const qint64 span = l.last - l.first;
+    const double label_pitch = l.x_label_width + 16 * u;
+    qint64 step = 0;
+    for (qint64 s : kTimeSteps) {
+        if (plot.width() * static_cast<double>(s) / static_cast<double>(span) >= label_pitch) {
+            step = s;
+            break;
+        }
+    }
+    if (step == 0) {
+        const double needed = label_pitch * static_cast<double>(span) / plot.width();
+        step = static_cast<qint64>(std::ceil(needed / 86400000.0)) * 86400000;
+    }
+    const qint64 offset =
+        static_cast<qint64>(QDateTime::fromMSecsSinceEpoch(l.last).offsetFromUtc()) * 1000;
+    const double x_per_ms = plot.width() / static_cast<double>(span);
+    for (qint64 t = (floor_div(l.first + offset - 1, step) + 1) * step - offset; t <= l.last; t += step) {
+        const double x = plot.left() + static_cast<double>(t - l.first) * x_per_ms;
+        painter.setPen(grid_pen);
+        if (x > plot.left() + 1 && x < plot.right() - 1)
+            painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        painter.setPen(tick_pen);
+        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 5 * u));
+        const QRectF box(x - l.x_label_width / 2 - 4 * u, plot.bottom() + 6 * u,
+                         l.x_label_width + 8 * u, l.text_height);
+        if (x - l.x_label_width / 2 >= l.area.left() && x + l.x_label_width / 2 <= l.area.right() + 1) {
+            painter.drawText(box, Qt::AlignCenter,
+                             QDateTime::fromMSecsSinceEpoch(t).toString(qt_label_format_));
+        }
+    }
+}
+
+void StripChart::paint_channels(QPainter& painter, const Layout& l) const
+{
+    const QRectF& plot = l.plot;
+    const int columns = std::max(1, static_cast<int>(plot.width() / l.unit));
+    find_column_rows(l.first, l.last, columns);
+    if (column_rows_.front() == column_rows_.back())
+        return;  // no row in the window
+
+    // Screens and images get the lines plotted into a layer image; printers
+    // and other vector devices get QPainter lines, so the output stays
+    // vector graphics.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+                        painter.transform().type() <= QTransform::TxTranslate;
+    const double ratio = raster ? painter.device()->devicePixelRatioF() : 1.0;
+    if (raster) {
+        const QSize size(static_cast<int>(std::lround(plot.width() * ratio)),
+                         static_cast<int>(std::lround(plot.height() * ratio)));
+        layer_.reset(size);
+    }
+
+    painter.save();
+    painter.setClipRect(plot);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const double column_width = plot.width() / columns;
+    // Values far outside the range are pulled in, still outside the plot,
+    // so that no coordinate grows without bound.
+    const double y_scale = plot.height() / (y_max_ - y_min_);
+    auto y_of = [&](std::int16_t raw) {
+        const double y = plot.bottom() - (SampleHistory::decode(raw) - y_min_) * y_scale;
+        return std::clamp(y, plot.top() - plot.height(), plot.bottom() + plot.height());
+    };
+
+    for (int c = 0; c < channel_count(); ++c) {
+        const Channel& channel = channels_[static_cast<std::size_t>(c)];
+        if (!channel.visible)
+            continue;
+        line_points_.clear();
+        history_.extents(c, column_rows_, column_extents_);
+        for (int k = 0; k < columns; ++k) {
+            const SampleHistory::Extent& e = column_extents_[static_cast<std::size_t>(k)];
+            if (e.max == SampleHistory::kNoSample)
+                continue;
+            // One vertical stroke per column, drawn from the end nearer to
+            // where the line comes from.
+            const double x = plot.left() + (k + 0.5) * column_width;
+            const double y_min = y_of(e.min);
+            if (e.min == e.max) {
+                line_points_.emplace_back(x, y_min);
+                continue;
+            }
+            const double y_max = y_of(e.max);
+            const bool min_first =
+                line_points_.empty() ||
+                std::fabs(line_points_.back().y() - y_min) <= std::fabs(line_points_.back().y() - y_max);
+            line_points_.emplace_back(x, min_first ? y_min : y_max);
+            line_points_.emplace_back(x, min_first ? y_max : y_min);
+        }
+        if (line_points_.empty())
+            continue;
+        const Qt::PenStyle style = kLineStyles[static_cast<std::size_t>(channel.line_style)];
+        if (raster) {
+            layer_points_.clear();
+            for (const QPointF& p : line_points_) {
+                layer_points_.emplace_back(static_cast<int>(std::floor((p.x() - plot.left()) * ratio)),
+                                           static_cast<int>(std::floor((p.y() - plot.top()) * ratio)));
+            }
+            const int width = std::max(1, static_cast<int>(std::lround(channel.line_width * ratio)));
+            layer_.polyline(layer_points_.data(), layer_points_.size(),
+                            {qPremultiply(channel.colour.rgba()), width, style});
+            continue;
+        }
+        QPen pen(channel.colour, channel.line_width * l.unit, style);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        if (line_points_.size() == 1)
+            painter.drawPoint(line_points_.front());
+        else
+            painter.drawPolyline(line_points_.data(), static_cast<int>(line_points_.size()));
+    }
+    if (raster) {
+        QImage image = layer_.image();  // shares the pixels, no copy
+        image.setDevicePixelRatio(ratio);
+        painter.drawImage(plot.topLeft(), image);
+    }
+    painter.restore();
+}
+
+void StripChart::paint_toolbar(QPainter& painter, const Layout& l) const
+{
+    const double u = l.unit;
+    painter.fillRect(l.toolbar, kToolbar);
+    painter.setPen(Qt::black);
+    QRectF text_box = l.toolbar.adjusted(4 * u, 0, -4 * u, 0);
+    const QString range = QDateTime::fromMSecsSinceEpoch(l.first).toString(qt_label_format_) +
+                          QStringLiteral(" - ") +
+                          QDateTime::fromMSecsSinceEpoch(l.last).toString(qt_label_format_);
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    painter.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter, range);
+    double x = text_box.left() + metrics.horizontalAdvance(range) + 16 * u;
+
+    // A key of the visible channels, as many as the strip holds.
+    const double y = l.toolbar.center().y();
+    for (const Channel& channel : channels_) {
+        if (!channel.visible)
+            continue;
+        const double needed = 16 * u + metrics.horizontalAdvance(channel.title) + 10 * u;
+        if (x + needed > text_box.right()) {
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(x, l.toolbar.top(), text_box.right() - x, l.toolbar.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("..."));
+            break;
+        }
+        painter.setPen(QPen(channel.colour, 2 * u));
+        painter.drawLine(QPointF(x, y), QPointF(x + 12 * u, y));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(x + 16 * u, l.toolbar.top(), needed, l.toolbar.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, channel.title);
+        x += needed;
+    }
+}
+
+}  // namespace tqv
