@@ -1,3 +1,4 @@
+#include "core/window_style.h"
 #include "display/frm_extended.h"
 
 #include <QCloseEvent>
@@ -22,21 +23,6 @@ namespace {
 
 constexpr std::size_t kCaptionChars = 9;
 constexpr int kDesignScale = 3;  // "   0.....150"
-
-QFont sized_font(const QWidget* w, double points, bool bold = false)
-{
-    QFont f = w->font();
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-void set_text_colour(QLabel* label, const QColor& colour)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
 
 // The always-lit key of the LED colours.
 QWidget* colour_key(QWidget* parent)

@@ -1,3 +1,4 @@
+#include "core/window_style.h"
 #include "display/gauge_controls.h"
 
 #include <QButtonGroup>
@@ -51,13 +52,6 @@ constexpr std::array<GaugeScale, 3> kGaugeScales = {{{10, 11, 4}, {50, 11, 4}, {
 
 const QColor kGreyedBackground(255, 255, 255);
 const QColor kGreyedScale(192, 192, 192);
-
-QFont sized_font(const QWidget* w, double points)
-{
-    QFont f = w->font();
-    f.setPointSizeF(points);
-    return f;
-}
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "core/window_style.h"
 #include "display/gauge_page.h"
 
 #include <QGridLayout>
@@ -15,14 +16,6 @@
 namespace tqv {
 
 namespace {
-
-QFont sized_font(const QWidget* w, double points, bool bold = false)
-{
-    QFont f = w->font();
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 // Grid rows: gauges, value boxes, the three LED rows, the sensor marks.
 constexpr int kGaugeRow = 0;

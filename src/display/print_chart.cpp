@@ -1,3 +1,4 @@
+#include "core/window_style.h"
 #include "display/print_chart.h"
 
 #include <QButtonGroup>
@@ -19,21 +20,6 @@
 namespace tqv {
 
 namespace {
-
-QFont arial(double points, bool bold)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-void set_text_colour(QWidget* w, const QColor& colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    w->setPalette(pal);
-}
 
 }  // namespace
 

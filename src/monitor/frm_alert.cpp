@@ -1,3 +1,4 @@
+#include "core/window_style.h"
 #include "monitor/frm_alert.h"
 
 #include <QApplication>
@@ -39,22 +40,6 @@ QString setting_text(const std::string& s)
     if (utf8.hasError())
         return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
     return text;
-}
-
-QFont font_of(const QString& family, qreal points)
-{
-    QFont f(family);
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    f.setBold(true);
-    return f;
-}
-
-void set_text_colour(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
 }
 
 // Hidden labels keep their room, so the window does not jump while rows
@@ -160,15 +145,15 @@ FrmAlert::FrmAlert(Station& station, QWidget* main_window)
 
 void FrmAlert::build()
 {
-    const QFont arial18 = font_of(QStringLiteral("Arial"), 18);
-    const QFont row_font = font_of(QStringLiteral("Arial"), 11.25);
-    const QFont relay_font = font_of(QStringLiteral("Arial"), 9.75);
+    const QFont arial18 = named_font(QStringLiteral("Arial"), 18, true);
+    const QFont row_font = named_font(QStringLiteral("Arial"), 11.25, true);
+    const QFont relay_font = named_font(QStringLiteral("Arial"), 9.75, true);
 
     auto* alarm_frame = new QGroupBox(QStringLiteral("Alarm"), this);
     alarm_frame->setObjectName(QStringLiteral("Frame_alarm"));
 
     Lbl_attention = text_label(alarm_frame, QStringLiteral("Lbl_attention"), QStringLiteral("ATTENTION !!"),
-                               font_of(QString(), 18));
+                               named_font(QString(), 18, true));
     Lbl_attention->setAlignment(Qt::AlignCenter);
     give_own_ground(Lbl_attention);
     Image1 = picture_label(alarm_frame, "Image1", warning_picture(40));
@@ -242,7 +227,7 @@ void FrmAlert::build()
     safety_frame->setPalette(white);
     auto* safety_label = text_label(safety_frame, QStringLiteral("Lbl_safety"),
                                     QStringLiteral("Condition Monitoring Safety"),
-                                    font_of(QStringLiteral("Arial"), 15.75));
+                                    named_font(QStringLiteral("Arial"), 15.75, true));
     safety_label->setAlignment(Qt::AlignCenter);
     set_text_colour(safety_label, kDarkRed);
     auto* safety_layout = new QHBoxLayout(safety_frame);

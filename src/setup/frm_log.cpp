@@ -1,3 +1,4 @@
+#include "core/window_style.h"
 #include "setup/frm_log.h"
 
 #include <QFrame>
@@ -13,14 +14,6 @@
 
 namespace tqv {
 namespace {
-
-QFont arial(qreal points, bool bold)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 }  // namespace
 

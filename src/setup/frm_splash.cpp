@@ -1,3 +1,4 @@
+#include "core/window_style.h"
 #include "setup/frm_splash.h"
 
 #include <QEvent>
@@ -21,14 +22,6 @@ QLabel* centred_label(const char* name, const QString& design_text, const QFont&
     label->setAlignment(Qt::AlignCenter);
     label->setFont(font);
     return label;
-}
-
-QFont arial(qreal points, bool bold)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// Small styling helpers shared by the station's windows: the fonts the
+// windows name (by family and size), and background and text colours.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace tqv {
+
+// A font of the family the window names (falling back to a sans-serif face
+// where the family is not installed), at `points`.
+QFont named_font(const QString& family, double points, bool bold = false);
+inline QFont arial(double points, bool bold = false) { return named_font(QStringLiteral("Arial"), points, bold); }
+
+// The widget's own font at another size.
+QFont sized_font(const QWidget* w, double points, bool bold = false);
+
+void set_text_colour(QWidget* w, const QColor& colour);
+// Fills the widget's background with `colour`.
+void set_background(QWidget* w, const QColor& colour);
+
+}  // namespace tqv
