@@ -4,8 +4,9 @@
 //                        channels over the full history (goal: under 10 ms)
 //   BM_RepaintTwoMinutes the same chart showing the last two minutes
 //   BM_ChartTick         one chart tick: 96 samples in one update bracket
-//   BM_SixChartsMemory   resident memory of the process holding six full
-//                        charts (goal: under 250 MB in all)
+//   BM_SixChartsMemory   resident memory of the whole process holding six
+//                        full charts (goal: under 250 MB), and the bytes of
+//                        one chart's history
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -114,13 +115,11 @@ BENCHMARK(BM_ChartTick)->Unit(benchmark::kMicrosecond);
 void BM_SixChartsMemory(benchmark::State& state)
 {
     for (auto _ : state) {
-        const long before_kb = resident_kb();
         std::vector<std::unique_ptr<tqv::StripChart>> charts;
         for (int i = 0; i < 6; ++i)
             charts.push_back(full_chart());
-        const long after_kb = resident_kb();
-        state.counters["process_rss_MB"] = static_cast<double>(after_kb) / 1024.0;
-        state.counters["per_chart_MB"] = static_cast<double>(after_kb - before_kb) / 1024.0 / 6.0;
+        state.counters["process_rss_MB"] = static_cast<double>(resident_kb()) / 1024.0;
+        state.counters["history_MB_per_chart"] = static_cast<double>(charts.front()->history_bytes()) / 1048576.0;
     }
 }
 BENCHMARK(BM_SixChartsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -174,10 +174,11 @@ void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const Raste
         plotter.segment(points[i - 1], points[i], i == 1);
 }
 
-const QImage& ColumnCanvas::image()
+const QImage& ColumnCanvas::image(qreal device_pixel_ratio)
 {
-    if (image_.size() != size() || image_.format() != QImage::Format_ARGB32_Premultiplied)
+    if (image_.size() != size())
         image_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(device_pixel_ratio);
     // Turned into rows in tiles, so that both sides stay in the cache.
     constexpr int kTile = 32;
     for (int x0 = 0; x0 < width_; x0 += kTile) {

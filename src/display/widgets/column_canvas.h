@@ -32,8 +32,9 @@ public:
     void polyline(const QPoint* points, std::size_t count, const RasterPen& pen);
 
     QRgb pixel(int x, int y) const { return pixels_[index(x, y)]; }
-    // The canvas as an ARGB32 premultiplied image, ready to draw.
-    const QImage& image();
+    // The canvas as an ARGB32 premultiplied image of the given device pixel
+    // ratio, ready to draw.
+    const QImage& image(qreal device_pixel_ratio = 1.0);
 
 private:
     std::size_t index(int x, int y) const

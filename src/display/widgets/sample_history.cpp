@@ -77,6 +77,14 @@ void SampleHistory::set_capacity(std::size_t capacity)
     clear_rows();
 }
 
+std::size_t SampleHistory::bytes() const
+{
+    std::size_t total = times_.capacity() * sizeof(std::int64_t);
+    for (const Channel& c : channels_)
+        total += c.cells.capacity() * sizeof(std::int16_t) + c.blocks.capacity() * sizeof(Extent);
+    return total;
+}
+
 void SampleHistory::add_channel()
 {
     const std::size_t blocks = summarised() ? times_.size() / kBlockRows : 0;

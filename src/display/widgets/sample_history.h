@@ -34,6 +34,8 @@ public:
 
     std::size_t capacity() const { return times_.size(); }
     std::size_t rows() const { return rows_; }
+    // The bytes the history holds, whatever it stores.
+    std::size_t bytes() const;
 
     int channel_count() const { return static_cast<int>(channels_.size()); }
     void add_channel();

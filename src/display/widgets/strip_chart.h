@@ -55,6 +55,8 @@ public:
     // Rows of history kept; changing it drops the history.
     std::size_t capacity() const { return history_.capacity(); }
     void set_capacity(std::size_t rows);
+    // The bytes held by the history (allocated in full up front).
+    std::size_t history_bytes() const { return history_.bytes(); }
     void clear_history();
     std::size_t row_count() const { return history_.rows(); }
     // Rows counted from the oldest (0); times in ms since the epoch.

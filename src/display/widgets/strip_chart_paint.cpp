@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "display/widgets/column_canvas.h"
 #include "display/widgets/scale_ticks.h"
@@ -240,9 +241,7 @@ void StripChart::paint_channels(QPainter& painter, const Layout& l) const
             painter.drawPolyline(line_points_.data(), static_cast<int>(line_points_.size()));
     }
     if (raster) {
-        QImage image = layer_.image();  // shares the pixels, no copy
-        image.setDevicePixelRatio(ratio);
-        painter.drawImage(plot.topLeft(), image);
+        painter.drawImage(plot.topLeft(), layer_.image(ratio));
     }
     painter.restore();
 }
