@@ -147,7 +147,11 @@ void TestStripChart::bracket_shares_one_row_and_one_repaint()
     f.chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.chart));
     QTRY_VERIFY(f.chart.paint_count() > 0);
-    QTest::qWait(50);
+    // Let the paints of showing the window settle first.
+    for (int before = -1; before != f.chart.paint_count();) {
+        before = f.chart.paint_count();
+        QTest::qWait(150);
+    }
     const int paints = f.chart.paint_count();
     const int requests = f.chart.update_requests();
 
