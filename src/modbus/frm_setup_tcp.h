@@ -74,6 +74,9 @@ private:
     void choose_refresh(int entry);
     void show_status(const QString& text, StatusColour colour);
     bool manual_range_ok(long long start, long long count);
+    // Connected, start and count clamped and valid: the range of a manual
+    // read or write; nullopt (with the status or message shown) otherwise.
+    std::optional<std::pair<long long, long long>> manual_request_range();
     void write_key(std::string_view key, std::string_view value);
 
     StationState& st_;

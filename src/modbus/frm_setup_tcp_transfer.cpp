@@ -2,6 +2,9 @@
 // write of the register view, and the block writer of the transmission cycle.
 #include "modbus/frm_setup_tcp.h"
 
+#include <optional>
+#include <utility>
+
 #include <QLineEdit>
 #include <algorithm>
 
@@ -111,29 +114,31 @@ bool FrmSetupTCP::manual_range_ok(long long start, long long count)
     return false;
 }
 
-void FrmSetupTCP::read_registers()
+std::optional<std::pair<long long, long long>> FrmSetupTCP::manual_request_range()
 {
     if (client_->socket_state() != kSocketConnected) {
         client_->show_status(modbus_text::kNotConnected, StatusColour::Red);
-        return;
+        return std::nullopt;
     }
     const long long start = clamp_field(view_->start_field(), kMaxSendBase);
     const long long count = clamp_field(view_->count_field(), kMaxCount);
     if (!manual_range_ok(start, count))
-        return;
-    client_->FC3MB_read(static_cast<std::int32_t>(start), static_cast<int>(count));
+        return std::nullopt;
+    return std::pair{start, count};
+}
+
+void FrmSetupTCP::read_registers()
+{
+    if (const auto range = manual_request_range())
+        client_->FC3MB_read(static_cast<std::int32_t>(range->first), static_cast<int>(range->second));
 }
 
 void FrmSetupTCP::write_registers()
 {
-    if (client_->socket_state() != kSocketConnected) {
-        client_->show_status(modbus_text::kNotConnected, StatusColour::Red);
+    const auto range = manual_request_range();
+    if (!range)
         return;
-    }
-    const long long start = clamp_field(view_->start_field(), kMaxSendBase);
-    const long long count = clamp_field(view_->count_field(), kMaxCount);
-    if (!manual_range_ok(start, count))
-        return;
+    const auto [start, count] = *range;
     auto& values = client_->mb_reg_values();
     for (int k = 0; k < count; ++k) {
         QLineEdit* box = view_->box(k);
