@@ -111,10 +111,15 @@ for n in 1 2 3 4 5 6; do
   awk -v line="COM$n" '$1 == line && ($2 == "sensor" || $2 == "parameter") { sub(/^[^ ]+ [^ ]+ /, ""); print }' \
     "$work/sent.txt" > "$work/sent$n"
   cat "$work/logs/Soak$n"/*.slg | tr -d '\r' | awk '{ t = substr($0, 22) } t ~ /^:/ && t !~ /^:89 TQV Logger/ { print t }' > "$work/logged$n"
-  first=$(head -n 1 "$work/logged$n")
-  # Frames sent before the station opened the port are not due.
-  start=$(grep -n -F -x -m 1 -- "$first" "$work/sent$n" | cut -d: -f1)
-  tail -n +"${start:-1}" "$work/sent$n" > "$work/due$n"
+  # Frames sent before the station opened the port are not due. The log is
+  # placed in the sent stream by its first sensor frame: parameter frames
+  # repeat unchanged, sensor frames carry noise and do not.
+  anchor_line=$(grep -n -v -m 1 '^:81' "$work/logged$n" | cut -d: -f1)
+  anchor=$(sed -n "${anchor_line:-1}p" "$work/logged$n")
+  at=$(grep -n -F -x -m 1 -- "$anchor" "$work/sent$n" | cut -d: -f1)
+  start=$(( ${at:-1} - ${anchor_line:-1} + 1 ))
+  [ "$start" -ge 1 ] || start=1
+  tail -n +"$start" "$work/sent$n" > "$work/due$n"
   due=$(wc -l < "$work/due$n")
   logged=$(wc -l < "$work/logged$n")
   if ! cmp -s "$work/due$n" "$work/logged$n"; then

@@ -133,8 +133,14 @@ private slots:
             // The log starts somewhere in the sent stream (frames before the
             // port was opened are discarded) and from there holds every frame
             // in order, each once.
-            const qsizetype first = sys.due.indexOf(frames.first());
-            QVERIFY2(first >= 0, qPrintable(frames.first()));
+            // Placed by the first logged sensor frame: parameter frames
+            // repeat unchanged, sensor frames carry noise and do not.
+            qsizetype anchor = 0;
+            while (anchor < frames.size() && frames.at(anchor).startsWith(QStringLiteral(":81")))
+                ++anchor;
+            QVERIFY(anchor < frames.size());
+            const qsizetype first = sys.due.indexOf(frames.at(anchor)) - anchor;
+            QVERIFY2(first >= 0, qPrintable(frames.at(anchor)));
             const qsizetype due_count = sys.due.size() - first;
             QVERIFY2(frames.size() >= due_count,
                      qPrintable(QStringLiteral("%1: %2 frames logged, %3 due").arg(sys.location).arg(frames.size()).arg(due_count)));
