@@ -13,6 +13,8 @@
 //                                (goal: under 250 MB)
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -108,17 +110,6 @@ struct FullStation {
     void tick() { window->chart_cycle().Timer_chart_upd_Timer(); }
 };
 
-long status_kb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').front().toLong();
-    return -1;
-}
-
 void BM_ChartTickSixSystems(benchmark::State& state)
 {
     FullStation station;
@@ -176,8 +167,8 @@ void BM_DisplayMemorySixHours(benchmark::State& state)
         QCoreApplication::processEvents();
         state.counters["rows_per_chart"] =
             static_cast<double>(station.window->tab(0)->chart_page()->chart()->row_count());
-        state.counters["process_rss_MB"] = status_kb("VmRSS:") / 1024.0;
-        state.counters["process_peak_MB"] = status_kb("VmHWM:") / 1024.0;
+        state.counters["process_rss_MB"] = tqv::bench::status_kb("VmRSS:") / 1024.0;
+        state.counters["process_peak_MB"] = tqv::bench::status_kb("VmHWM:") / 1024.0;
     }
 }
 BENCHMARK(BM_DisplayMemorySixHours)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -186,13 +177,5 @@ BENCHMARK(BM_DisplayMemorySixHours)->Iterations(1)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tqv::bench::run_with_qt(argc, argv);
 }

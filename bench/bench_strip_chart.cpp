@@ -9,6 +9,8 @@
 //                        one chart's history
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -61,18 +63,6 @@ std::unique_ptr<tqv::StripChart> full_chart()
     return chart;
 }
 
-long resident_kb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    }
-    return -1;
-}
-
 void repaint(benchmark::State& state, double span_days)
 {
     auto chart = full_chart();
@@ -118,7 +108,7 @@ void BM_SixChartsMemory(benchmark::State& state)
         std::vector<std::unique_ptr<tqv::StripChart>> charts;
         for (int i = 0; i < 6; ++i)
             charts.push_back(full_chart());
-        state.counters["process_rss_MB"] = static_cast<double>(resident_kb()) / 1024.0;
+        state.counters["process_rss_MB"] = static_cast<double>(tqv::bench::status_kb("VmRSS:")) / 1024.0;
         state.counters["history_MB_per_chart"] = static_cast<double>(charts.front()->history_bytes()) / 1048576.0;
     }
 }
@@ -128,13 +118,5 @@ BENCHMARK(BM_SixChartsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tqv::bench::run_with_qt(argc, argv);
 }
