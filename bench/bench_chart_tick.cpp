@@ -167,8 +167,8 @@ void BM_DisplayMemorySixHours(benchmark::State& state)
         QCoreApplication::processEvents();
         state.counters["rows_per_chart"] =
             static_cast<double>(station.window->tab(0)->chart_page()->chart()->row_count());
-        state.counters["process_rss_MB"] = tqv::bench::status_kb("VmRSS:") / 1024.0;
-        state.counters["process_peak_MB"] = tqv::bench::status_kb("VmHWM:") / 1024.0;
+        state.counters["process_rss_MB"] = static_cast<double>(tqv::bench::status_kb("VmRSS:")) / 1024.0;
+        state.counters["process_peak_MB"] = static_cast<double>(tqv::bench::status_kb("VmHWM:")) / 1024.0;
     }
 }
 BENCHMARK(BM_DisplayMemorySixHours)->Iterations(1)->Unit(benchmark::kMillisecond);
