@@ -10,6 +10,11 @@ class QWidget;
 
 namespace tqv {
 
+// A window of fixed size with a title and a close box, no minimise or
+// maximise button: the station's dialogs.
+inline constexpr Qt::WindowFlags kFixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 // A font of the family the window names (falling back to a sans-serif face
 // where the family is not installed), at `points`.
 QFont named_font(const QString& family, double points, bool bold = false);

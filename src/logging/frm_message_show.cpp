@@ -1,4 +1,5 @@
 #include "logging/frm_message_show.h"
+#include "core/window_style.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,7 +11,7 @@
 namespace tqv {
 
 FrmMessage_show::FrmMessage_show(StationState& state, QWidget* main_window)
-    : QDialog(main_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(main_window, kFixedDialogFlags),
       state_(state)
 {
     setObjectName(QStringLiteral("FrmMessage_show"));

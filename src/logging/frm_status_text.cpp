@@ -1,4 +1,5 @@
 #include "logging/frm_status_text.h"
+#include "core/window_style.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -12,7 +13,7 @@
 namespace tqv {
 
 frmstatustext::frmstatustext(const StatusBox& box, QWidget* main_window)
-    : QDialog(main_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(main_window, kFixedDialogFlags),
       box_(box)
 {
     setObjectName(QStringLiteral("frmstatustext"));

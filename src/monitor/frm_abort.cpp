@@ -1,4 +1,5 @@
 #include "monitor/frm_abort.h"
+#include "core/window_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +46,7 @@ QLabel* picture_label(QWidget* parent, const char* name)
 }  // namespace
 
 FrmAbort::FrmAbort(QWidget* main_window)
-    : QDialog(main_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(main_window, kFixedDialogFlags)
 {
     setObjectName(QStringLiteral("FrmAbort"));
     setWindowTitle(QStringLiteral("stop data logging"));

@@ -18,7 +18,7 @@ namespace {
 }  // namespace
 
 Frmlog::Frmlog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, kFixedDialogFlags)
 {
     setObjectName(QStringLiteral("Frmlog"));
     setWindowTitle(QStringLiteral("Software info "));

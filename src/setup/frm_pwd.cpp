@@ -1,4 +1,5 @@
 #include "setup/frm_pwd.h"
+#include "core/window_style.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -14,7 +15,7 @@
 namespace tqv {
 
 frmpwd::frmpwd(IniFile& ini, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kFixedDialogFlags),
       ini_(ini)
 {
     setObjectName(QStringLiteral("frmpwd"));

@@ -1,4 +1,5 @@
 #include "setup/frm_scale.h"
+#include "core/window_style.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -18,7 +19,7 @@ constexpr Word kLogModes[2] = {1, 0};
 }  // namespace
 
 frmscale::frmscale(StationState& state, IniFile& ini, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kFixedDialogFlags),
       st_(state),
       ini_(ini)
 {

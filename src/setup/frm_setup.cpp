@@ -1,4 +1,5 @@
 #include "setup/frm_setup.h"
+#include "core/window_style.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -26,7 +27,7 @@ QString qtext(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 frmSetup::frmSetup(StationState& state, IniFile& ini, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kFixedDialogFlags),
       st_(state),
       ini_(ini)
 {
