@@ -23,12 +23,17 @@ namespace {
 using tqv::sim::Emission;
 using tqv::sim::EmissionKind;
 
-volatile std::sig_atomic_t g_stop = 0;
+// The first stop signal ends the sending; the lines stay open until the
+// station has read what is in flight. A second one ends the program at once.
+volatile std::sig_atomic_t g_signals = 0;
+
+bool stop_requested() { return g_signals >= 1; }
+bool abort_requested() { return g_signals >= 2; }
 
 // Lateness up to this is made up by sending the next frames back to back.
 constexpr double kMaxLate = 0.2;
 
-void on_signal(int) { g_stop = 1; }
+void on_signal(int) { g_signals = g_signals + 1; }
 
 void install_signals() {
     struct sigaction sa {};
@@ -45,9 +50,10 @@ double now_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Sleeps until the moment, in short slices so a signal is noticed soon.
-void sleep_until(double when) {
-    while (!g_stop) {
+// Sleeps until the moment, in short slices so that a signal is noticed
+// soon: any signal while sending, a second one while lingering.
+void sleep_until(double when, bool (*interrupted)() = stop_requested) {
+    while (!interrupted()) {
         const double left = when - now_seconds();
         if (left <= 0) return;
         const double slice = std::min(left, 0.05);
@@ -179,7 +185,7 @@ int main(int argc, char** argv) {
     const long long limit = opt.count;
     bool failed = false;
 
-    while (!g_stop) {
+    while (!stop_requested()) {
         Evaluator* next = nullptr;
         double due = 0;
         for (Evaluator& ev : evaluators) {
@@ -196,7 +202,7 @@ int main(int argc, char** argv) {
             break;
         }
         sleep_until(due);
-        if (g_stop) break;
+        if (stop_requested()) break;
         for (Evaluator& ev : evaluators) ev.line->discard_input();
 
         Emission& e = *next->pending;
@@ -229,21 +235,23 @@ int main(int argc, char** argv) {
         if (!next->pending) next->done = true;
     }
 
-    // A bounded run ends when the station has taken every byte (or after the
-    // linger time), so that closing the line loses nothing in flight.
-    // The kernel hands written bytes on to the reading side a moment later,
-    // so the lines count as read only once nothing has been waiting for a
-    // while.
-    if (!g_stop && (end == 0 || now_seconds() < end)) {
+    // A run that ends by its frames or by a stop signal ends when the
+    // station has taken every byte (or after the linger time): closing a
+    // pseudo-terminal discards what its reader has not read yet, and a
+    // station busy for a moment must not lose the frames the sent log
+    // already counts. The kernel hands written bytes on to the reading side
+    // a moment later, so the lines count as read only once nothing has been
+    // waiting for a while.
+    if (!abort_requested() && (end == 0 || now_seconds() < end)) {
         constexpr double kSettle = 0.25;
         const double linger_end = now_seconds() + opt.linger;
         double quiet_since = now_seconds();
-        while (!g_stop && now_seconds() < linger_end) {
+        while (!abort_requested() && now_seconds() < linger_end) {
             bool unread = false;
             for (Evaluator& ev : evaluators) unread = unread || ev.line->unread_bytes() > 0;
             if (unread) quiet_since = now_seconds();
             else if (now_seconds() - quiet_since >= kSettle) break;
-            sleep_until(std::min(linger_end, now_seconds() + 0.02));
+            sleep_until(std::min(linger_end, now_seconds() + 0.02), abort_requested);
         }
     }
 

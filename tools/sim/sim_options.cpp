@@ -363,9 +363,10 @@ Run control:
   --once            one cycle only: the parameter frame and one frame per
                     sensor
   --duration S      stop after S seconds
-  --linger S        after the last frame of --count, --once or a replay,
-                    keep the lines open until the station has read all bytes,
-                    at most S seconds (default 2)
+  --linger S        after the last frame of --count, --once or a replay, or
+                    after a stop signal, keep the lines open until the
+                    station has read all bytes, at most S seconds (default
+                    2); a second signal ends at once
   --no-pace         send as fast as the line takes the bytes (for tests)
   --sent-log FILE   write one line per emission: the line's name (COM<N>,
                     the device path or stdout), the kind (parameter, sensor,

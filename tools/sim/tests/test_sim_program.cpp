@@ -1,6 +1,6 @@
 // The tqv-sim program itself: a pseudo-terminal linked as <portdir>/COM<N>
 // carries frames the station decodes, the link goes at exit (also on
-// SIGTERM), a given device is set raw and written, a log replays to standard
+// SIGTERM, once the reader has taken what is in flight), a given device is set raw and written, a log replays to standard
 // output, and bad usage gets a clear message.
 #include <QFile>
 #include <QFileInfo>
@@ -112,24 +112,40 @@ private slots:
         for (int i = 1; i < 12; ++i) QCOMPARE(lines[i], "COM3 sensor " + frames[i].chopped(2));
     }
 
-    void sigterm_ends_cleanly_and_removes_the_link()
+    // SIGTERM ends the sending, but the line stays open until the reader has
+    // taken every frame the sent log counts: a station busy for a moment at
+    // that time loses nothing.
+    void sigterm_ends_cleanly_after_the_reader_took_every_frame()
     {
         QTemporaryDir dir;
         const QString link = dir.path() + "/COM2";
+        const QString sent = dir.filePath("sent.txt");
         QProcess sim;
-        start(sim, {"--portdir", dir.path(), "--port", "2", "--quiet"});
+        start(sim, {"--portdir", dir.path(), "--port", "2", "--baud", "57600", "--sent-log", sent, "--quiet"});
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).exists(), kStartMs);
         const int fd = ::open(QFile::encodeName(link).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
         QVERIFY(fd >= 0);
-        QVERIFY(read_frames(fd, 2, kReadMs).count("\r\n") >= 2);  // it runs
-        ::close(fd);
+        QByteArray bytes = read_frames(fd, 2, kReadMs);
+        QVERIFY(bytes.count("\r\n") >= 2);  // it runs
 
+        // The reader is busy while the program is told to stop; closing the
+        // line now would hang it up and discard the frames waiting in it.
+        QTest::qSleep(200);
         sim.terminate();
+        QTest::qSleep(300);
+        bytes += read_frames(fd, 1000000, kReadMs);  // until the line hangs up
         QVERIFY(sim.waitForFinished(kReadMs));
+        ::close(fd);
         QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
         QCOMPARE(sim.exitCode(), 0);
         QVERIFY(!link_present(link));
         QVERIFY(sim.readAllStandardError().contains("COM2: "));
+
+        QFile log(sent);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const qsizetype logged = QString::fromLatin1(log.readAll()).split('\n', Qt::SkipEmptyParts).size();
+        QVERIFY(logged > 2);
+        QCOMPARE(frames_of(bytes).size(), logged);
     }
 
     // A device given by path is set to raw 8N1 at the baud rate: a frame's
