@@ -111,14 +111,22 @@ for n in 1 2 3 4 5 6; do
   awk -v line="COM$n" '$1 == line && ($2 == "sensor" || $2 == "parameter") { sub(/^[^ ]+ [^ ]+ /, ""); print }' \
     "$work/sent.txt" > "$work/sent$n"
   cat "$work/logs/Soak$n"/*.slg | tr -d '\r' | awk '{ t = substr($0, 22) } t ~ /^:/ && t !~ /^:89 TQV Logger/ { print t }' > "$work/logged$n"
-  # Frames sent before the station opened the port are not due. The log is
-  # placed in the sent stream by its first sensor frame: parameter frames
-  # repeat unchanged, sensor frames carry noise and do not.
-  anchor_line=$(grep -n -v -m 1 '^:81' "$work/logged$n" | cut -d: -f1)
-  anchor=$(sed -n "${anchor_line:-1}p" "$work/logged$n")
-  at=$(grep -n -F -x -m 1 -- "$anchor" "$work/sent$n" | cut -d: -f1)
-  start=$(( ${at:-1} - ${anchor_line:-1} + 1 ))
-  [ "$start" -ge 1 ] || start=1
+  # Frames sent before the station opened the port are not due. The log
+  # starts somewhere in the sent stream: at the first place from which it
+  # matches to the end (values drift slowly, so a frame or a whole cycle can
+  # repeat unchanged, and one frame alone does not place the log).
+  start=$(awk 'FILENAME == ARGV[1] { sent[++n] = $0; next } { logged[++m] = $0 }
+    END {
+      best = 1; longest = -1
+      for (i = 1; i <= n; i++) {
+        if (sent[i] != logged[1]) continue
+        k = 0
+        while (i + k <= n && k < m && sent[i + k] == logged[k + 1]) k++
+        if (k > longest) { best = i; longest = k }
+        if (i + k > n) break
+      }
+      print best
+    }' "$work/sent$n" "$work/logged$n")
   tail -n +"$start" "$work/sent$n" > "$work/due$n"
   due=$(wc -l < "$work/due$n")
   logged=$(wc -l < "$work/logged$n")

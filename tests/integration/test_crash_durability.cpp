@@ -45,6 +45,25 @@ QString slg_path(const QString& dir, const QString& location)
     return files.isEmpty() ? QString() : d.filePath(files.first());
 }
 
+// Where the log starts in the sent stream: the first place from which every
+// frame still due is logged, in order. Frames sent before the station opened
+// the port are not due; values drift slowly, so a frame or a whole cycle can
+// repeat unchanged and one frame alone does not place the log. -1: nowhere.
+qsizetype log_start(const QStringList& due, const QStringList& logged)
+{
+    for (qsizetype p = 0; p < due.size(); ++p) {
+        const qsizetype overlap = due.size() - p;
+        if (logged.size() < overlap)
+            continue;
+        qsizetype k = 0;
+        while (k < overlap && logged.at(k) == due.at(p + k))
+            ++k;
+        if (k == overlap)
+            return p;
+    }
+    return -1;
+}
+
 }  // namespace
 
 class TestCrashDurability : public QObject {
@@ -130,22 +149,14 @@ private slots:
                     frames << l.mid(21);
             }
             QVERIFY2(frames.size() > 50, qPrintable(sys.location));
-            // The log starts somewhere in the sent stream (frames before the
-            // port was opened are discarded) and from there holds every frame
-            // in order, each once.
-            // Placed by the first logged sensor frame: parameter frames
-            // repeat unchanged, sensor frames carry noise and do not.
-            qsizetype anchor = 0;
-            while (anchor < frames.size() && frames.at(anchor).startsWith(QStringLiteral(":81")))
-                ++anchor;
-            QVERIFY(anchor < frames.size());
-            const qsizetype first = sys.due.indexOf(frames.at(anchor)) - anchor;
-            QVERIFY2(first >= 0, qPrintable(frames.at(anchor)));
-            const qsizetype due_count = sys.due.size() - first;
-            QVERIFY2(frames.size() >= due_count,
-                     qPrintable(QStringLiteral("%1: %2 frames logged, %3 due").arg(sys.location).arg(frames.size()).arg(due_count)));
-            for (qsizetype k = 0; k < due_count; ++k)
-                QCOMPARE(frames.at(k), sys.due.at(first + k));
+            // From where the log starts in the sent stream, it holds every
+            // frame in order, each once.
+            const qsizetype first = log_start(sys.due, frames);
+            QVERIFY2(first >= 0, qPrintable(QStringLiteral("%1: %2 frames logged, %3 sent; the log does not hold "
+                                                           "every frame sent since it started")
+                                                .arg(sys.location)
+                                                .arg(frames.size())
+                                                .arg(sys.due.size())));
         }
 
         // A restart in the same period continues the file: no second header.
