@@ -12,13 +12,26 @@
 
 namespace tqv {
 
+MainStationView::MainStationView(mainfrm& window) : window_(window)
+{
+    message_refresh_.setSingleShot(true);
+    message_refresh_.setInterval(kMessageRefreshMs);
+    message_refresh_.callOnTimeout([this] { show_latest_frame(); });
+}
+
 void MainStationView::show_frame(int system_index, std::string_view text)
 {
-    const QString line = QStringLiteral("TQV%1 ").arg(system_index + 1) +
-                         QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    window_.text_messages()->setPlainText(line);
+    latest_frame_ = QStringLiteral("TQV%1 ").arg(system_index + 1) +
+                    QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (!message_refresh_.isActive())
+        message_refresh_.start();
     if (capture_frame && is_true(window_.station().state.msg_capture))
         capture_frame(system_index, text);
+}
+
+void MainStationView::show_latest_frame()
+{
+    window_.text_messages()->setPlainText(latest_frame_);
 }
 
 void MainStationView::set_status_panel(std::string_view text)
@@ -29,9 +42,7 @@ void MainStationView::set_status_panel(std::string_view text)
 void MainStationView::restart_link_timeout(int system_index)
 {
     QTimer* t = window_.link_timer(system_index);
-    t->stop();
-    t->setInterval(kLinkTimeoutMs);
-    t->start();
+    t->start(kLinkTimeoutMs);  // restarts a running timer
 }
 
 void MainStationView::relay_led(int system_index, RelayLed led, bool on)

@@ -3,6 +3,9 @@
 // window.
 #pragma once
 
+#include <QString>
+#include <QTimer>
+
 #include <functional>
 
 #include "core/station.h"
@@ -13,7 +16,12 @@ class mainfrm;
 
 class MainStationView final : public StationView {
 public:
-    explicit MainStationView(mainfrm& window) : window_(window) {}
+    // The message box shows the latest frame at this rate at most: six
+    // lines at full speed bring hundreds of frames a second, each a new
+    // text layout, while the eye follows a few changes a second.
+    static constexpr int kMessageRefreshMs = 40;
+
+    explicit MainStationView(mainfrm& window);
 
     void show_frame(int system_index, std::string_view text) override;
     void set_status_panel(std::string_view text) override;
@@ -26,7 +34,11 @@ public:
     std::function<void(int, AlarmKind)> raise_alarm_window;
 
 private:
+    void show_latest_frame();
+
     mainfrm& window_;
+    QString latest_frame_;
+    QTimer message_refresh_;
 };
 
 }  // namespace tqv

@@ -151,7 +151,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(station_->state.system(0).opa[0], Word(0x123), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(station_->state.system(1).opa[3], Word(0x456), 10000);
         QCOMPARE(station_->state.system(0).sens_status[0], Word(1));
-        QVERIFY(window_->text_messages()->toPlainText().startsWith(QStringLiteral("TQV")));
+        QTRY_VERIFY(window_->text_messages()->toPlainText().startsWith(QStringLiteral("TQV")));
 
         const QStringList log1 = lines_of(slg(1));
         QVERIFY2(log1.size() >= 3, qPrintable(log1.join('|')));
