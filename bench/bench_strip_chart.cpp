@@ -4,6 +4,8 @@
 //                        channels over the full history (goal: under 10 ms)
 //   BM_RepaintTwoMinutes the same chart showing the last two minutes
 //   BM_ChartTick         one chart tick: 96 samples in one update bracket
+//   BM_CanvasToImage     the plotted lines of a 640 x 300 chart turned into
+//                        the image that is drawn, once per repaint
 //   BM_SixChartsMemory   resident memory of the whole process holding six
 //                        full charts (goal: under 250 MB), and the bytes of
 //                        one chart's history
@@ -20,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/widgets/column_canvas.h"
 #include "display/widgets/strip_chart.h"
 
 namespace {
@@ -101,6 +104,17 @@ void BM_ChartTick(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChartTick)->Unit(benchmark::kMicrosecond);
+
+void BM_CanvasToImage(benchmark::State& state)
+{
+    tqv::ColumnCanvas canvas;
+    canvas.reset(QSize(640, 300));
+    const QPoint line[] = {{0, 10}, {639, 290}};
+    canvas.polyline(line, 2, tqv::RasterPen{});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(canvas.image().constBits());
+}
+BENCHMARK(BM_CanvasToImage)->Unit(benchmark::kMicrosecond);
 
 void BM_SixChartsMemory(benchmark::State& state)
 {

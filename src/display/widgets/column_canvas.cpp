@@ -181,12 +181,17 @@ const QImage& ColumnCanvas::image(qreal device_pixel_ratio)
     image_.setDevicePixelRatio(device_pixel_ratio);
     // Turned into rows in tiles, so that both sides stay in the cache.
     constexpr int kTile = 32;
+    uchar* const bits = image_.bits();
+    const qsizetype bytes_per_line = image_.bytesPerLine();
+    const std::size_t column_step = static_cast<std::size_t>(height_);
     for (int x0 = 0; x0 < width_; x0 += kTile) {
-        const int x1 = std::min(width_, x0 + kTile);
+        const int count = std::min(width_, x0 + kTile) - x0;
+        const QRgb* tile = pixels_.data() + index(x0, 0);
         for (int y = 0; y < height_; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            for (int x = x0; x < x1; ++x)
-                row[x] = pixels_[index(x, y)];
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * bytes_per_line) + x0;
+            const QRgb* source = tile + y;
+            for (int i = 0; i < count; ++i, source += column_step)
+                row[i] = *source;
         }
     }
     return image_;
