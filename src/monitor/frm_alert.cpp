@@ -131,7 +131,7 @@ FrmAlert::FrmAlert(Station& station, QWidget* main_window)
     setObjectName(QStringLiteral("FrmAlert"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Alarm info"));
-    setAutoFillBackground(true);
+    set_background(this, kLightGrey);
     build();
     set_red_phase(false);
 
@@ -305,11 +305,24 @@ void FrmAlert::set_red_phase(bool red)
     set_text_colour(Lbl_relay, text);
     set_text_colour(Lbl_relay2, text);
     set_text_colour(Lbl_attention, text);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, red ? kRed : kLightGrey);
-    setPalette(p);
+    // The blinking background is painted, not set in the window's palette:
+    // a palette change reaches every child, and the style then caches a new
+    // picture of the confirm button at every phase (megabytes within
+    // minutes of an unconfirmed alarm).
+    update();
     Image1->setVisible(red);
     Image2->setVisible(red);
+}
+
+QColor FrmAlert::background_colour() const
+{
+    return red_phase_ ? kRed : kLightGrey;
+}
+
+void FrmAlert::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    QPainter(this).fillRect(rect(), background_colour());
 }
 
 void FrmAlert::CmdAck_Click()

@@ -46,8 +46,12 @@ public:
     QString last_sound_file() const;
     const AlarmSound& sound() const { return *sound_; }
 
+    // The window's background in the current blink phase.
+    QColor background_colour() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void build();

@@ -91,9 +91,10 @@ QString row(QWidget* w, int i)
            '|' + seen(w, QStringLiteral("lbl_inst2(%1)").arg(i));
 }
 
+// The window's background as shown: a pixel of its margin.
 QColor background(QWidget* w)
 {
-    return w->palette().color(QPalette::Window);
+    return w->grab().toImage().pixelColor(1, 1);
 }
 
 const QColor kRed(255, 0, 0);
