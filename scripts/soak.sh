@@ -150,8 +150,9 @@ echo "soak: Modbus blocks written ${blocks}"
 status=0
 [ "$missing" -eq 0 ] || { echo "soak: FAILED, frames are missing" >&2; status=1; }
 [ "$blocks" -gt 0 ] || { echo "soak: FAILED, no Modbus block was written" >&2; status=1; }
-# The charts fill their history for six hours, so memory grows by the chart
-# rows of the run; anything far beyond that is a leak.
-allowed_kb=$(( 8 * 1024 + seconds * 40 ))
+# The charts' history is allocated up front, so memory stays flat after
+# warm-up; a few megabytes cover the allocator and Qt's own caches. Anything
+# beyond is a leak or a cache that keeps filling.
+allowed_kb=$(( 4 * 1024 + seconds * 2 ))
 [ "$growth" -le "$allowed_kb" ] || { echo "soak: FAILED, memory grew by $(( growth / 1024 )) MB after warm-up" >&2; status=1; }
 exit $status
