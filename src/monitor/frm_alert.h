@@ -46,9 +46,6 @@ public:
     QString last_sound_file() const;
     const AlarmSound& sound() const { return *sound_; }
 
-    // The window's background in the current blink phase.
-    QColor background_colour() const;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +53,8 @@ protected:
 private:
     void build();
     void set_red_phase(bool red);
+    // The window's background in the current blink phase.
+    QColor background_colour() const;
     void CmdAck_Click();
     void place_on_main_window();
 
