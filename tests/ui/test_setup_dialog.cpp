@@ -112,13 +112,14 @@ void click(QWidget& w, const char* name)
 // `directory` and presses Ok, or closes the window when `directory` is empty.
 void answer_path_select(const QString& directory)
 {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [directory, attempt] {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [directory, poll] {
         auto* w = qobject_cast<frmbrowse*>(QApplication::activeModalWidget());
-        if (!w) {
-            QTimer::singleShot(20, *attempt);
+        if (!w)
             return;
-        }
+        poll->stop();
+        poll->deleteLater();
         if (directory.isEmpty()) {
             w->close();
             return;
@@ -127,8 +128,8 @@ void answer_path_select(const QString& directory)
         auto* model = qobject_cast<QFileSystemModel*>(tree->model());
         tree->setCurrentIndex(model->index(directory));
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Ok")), Qt::LeftButton);
-    };
-    QTimer::singleShot(0, *attempt);
+    });
+    poll->start();
 }
 
 }  // namespace
