@@ -110,7 +110,9 @@ struct FullStation {
     void tick() { window->chart_cycle().Timer_chart_upd_Timer(); }
 };
 
-void BM_ChartTickSixSystems(benchmark::State& state)
+// Ticks with new values every time (set outside the timing); with
+// `repaint`, the window also paints what the tick changed.
+void tick_with_new_values(benchmark::State& state, bool repaint)
 {
     FullStation station;
     int tick = 1;
@@ -119,7 +121,14 @@ void BM_ChartTickSixSystems(benchmark::State& state)
         station.set_values(tick++);
         state.ResumeTiming();
         station.tick();
+        if (repaint)
+            QCoreApplication::processEvents();
     }
+}
+
+void BM_ChartTickSixSystems(benchmark::State& state)
+{
+    tick_with_new_values(state, false);
     state.counters["samples_per_tick"] = 576;
 }
 BENCHMARK(BM_ChartTickSixSystems)->Unit(benchmark::kMicrosecond);
@@ -134,15 +143,7 @@ BENCHMARK(BM_ChartTickSteadyValues)->Unit(benchmark::kMicrosecond);
 
 void BM_ChartTickAndRepaint(benchmark::State& state)
 {
-    FullStation station;
-    int tick = 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-        station.set_values(tick++);
-        state.ResumeTiming();
-        station.tick();
-        QCoreApplication::processEvents();
-    }
+    tick_with_new_values(state, true);
 }
 BENCHMARK(BM_ChartTickAndRepaint)->Unit(benchmark::kMillisecond);
 

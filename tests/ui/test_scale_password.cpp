@@ -33,6 +33,14 @@ QLineEdit* field(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(
 QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
 
 // A click on the option's indicator (the button may be wider than its caption).
+// Types the old password and the new one twice, as the operator does.
+void type_passwords(QWidget& w, const QString& old_password, const QString& new1, const QString& new2)
+{
+    QTest::keyClicks(field(w, "oldpasswd"), old_password);
+    QTest::keyClicks(field(w, "newpasswd"), new1);
+    QTest::keyClicks(field(w, "newpasswd2"), new2);
+}
+
 void click_option(QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
 }  // namespace
@@ -193,9 +201,7 @@ private slots:
         c.ini->write("passwd", "Secret");
         frmpwd w(*c.ini);
         w.show();
-        QTest::keyClicks(field(w, "oldpasswd"), QStringLiteral("Secret"));
-        QTest::keyClicks(field(w, "newpasswd"), QStringLiteral("Harbour7"));
-        QTest::keyClicks(field(w, "newpasswd2"), QStringLiteral("Harbour8"));
+        type_passwords(w, QStringLiteral("Secret"), QStringLiteral("Harbour7"), QStringLiteral("Harbour8"));
         QTest::mouseClick(button(w, "CmdOK"), Qt::LeftButton);
 
         QCOMPARE(questions_.asked.size(), std::size_t(1));
@@ -214,9 +220,7 @@ private slots:
         c.ini->write("passwd", password_store_form("Secret"));
         frmpwd w(*c.ini);
         w.show();
-        QTest::keyClicks(field(w, "oldpasswd"), QStringLiteral("Secret"));
-        QTest::keyClicks(field(w, "newpasswd"), QStringLiteral("Harbour7"));
-        QTest::keyClicks(field(w, "newpasswd2"), QStringLiteral("Harbour7"));
+        type_passwords(w, QStringLiteral("Secret"), QStringLiteral("Harbour7"), QStringLiteral("Harbour7"));
         QTest::mouseClick(button(w, "CmdOK"), Qt::LeftButton);
         QVERIFY(questions_.asked.empty());
         QVERIFY(!w.isVisible());
@@ -244,9 +248,7 @@ private slots:
         c.ini->write("passwd", "Secret");
         frmpwd w(*c.ini);
         w.show();
-        QTest::keyClicks(field(w, "oldpasswd"), QStringLiteral("Secret"));
-        QTest::keyClicks(field(w, "newpasswd"), QStringLiteral("a"));
-        QTest::keyClicks(field(w, "newpasswd2"), QStringLiteral("a"));
+        type_passwords(w, QStringLiteral("Secret"), QStringLiteral("a"), QStringLiteral("a"));
         QTest::mouseClick(button(w, "CmdCancel"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QCOMPARE(c.ini->read("passwd"), std::string("Secret"));
