@@ -70,8 +70,13 @@ bool SerialChannel::open_device(bool quiet)
     ok &= port_.setStopBits(QSerialPort::OneStop);
     ok &= port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
-        if (!quiet)
-            trace("cannot open " + port_.portName().toStdString() + ": " + port_.errorString().toStdString());
+        if (!quiet) {
+            // Qt says only "Permission denied"; the owner, group and mode
+            // tell the operator what to change.
+            const std::string problem = port_access_problem(device_path_);
+            trace("cannot open " + port_.portName().toStdString() + ": " + port_.errorString().toStdString() +
+                  (problem.empty() ? std::string() : " (" + problem + ")"));
+        }
         return false;
     }
     port_.clear(QSerialPort::Input);
