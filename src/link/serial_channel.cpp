@@ -5,16 +5,10 @@
 #include "core/debug_trace.h"
 #include "core/serial_ports.h"
 #include "core/station.h"
-#include "core/text_format.h"
+#include "link/line_settings.h"
 #include "link/receive_path.h"
 
 namespace tqv {
-
-qint32 baud_from_settings(const std::string& settings)
-{
-    const long long baud = round_half_even(leading_number(settings));
-    return baud > 0 && baud <= 4'000'000 ? static_cast<qint32>(baud) : 57600;
-}
 
 // QSerialPort reads a name without a leading "/" as a name under /dev, so a
 // relative port directory is made absolute here.
@@ -56,15 +50,22 @@ bool SerialChannel::open_port(int port_number)
     }
     device_path_ = path;
     port_.setPortName(system_location(path));
+    // A rate that cannot be read is not replaced by a default: the line
+    // would run at a rate nobody chose and every frame would be garbage.
+    const BaudReading baud = read_baud_rate(station_.state.comsettings.at(static_cast<std::size_t>(index_)));
+    if (!baud.note.empty())
+        trace(baud.note);
+    if (!baud.rate)
+        return true;
+    baud_rate_ = static_cast<qint32>(*baud.rate);
     failed |= !open_device(false);
     return failed;
 }
 
 bool SerialChannel::open_device(bool quiet)
 {
-    const std::string& settings = station_.state.comsettings.at(static_cast<std::size_t>(index_));
     bool ok = true;
-    ok &= port_.setBaudRate(baud_from_settings(settings));
+    ok &= port_.setBaudRate(baud_rate_);
     ok &= port_.setDataBits(QSerialPort::Data8);
     ok &= port_.setParity(QSerialPort::NoParity);
     ok &= port_.setStopBits(QSerialPort::OneStop);

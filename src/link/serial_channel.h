@@ -25,7 +25,8 @@ public:
     SerialChannel(Station& station, int system_index, QObject* parent = nullptr);
 
     // Opens the port of `port_number` with the system's settings text. Every
-    // step is attempted; returns true when any of them failed.
+    // step is attempted, except that a baud rate that is not a standard one
+    // leaves the port closed; returns true when any of them failed.
     bool open_port(int port_number);
     // Closes the port if open and stops reopening.
     void close_port();
@@ -54,9 +55,7 @@ private:
     std::string port_dir_ = "ports";
     int port_number_ = 0;
     std::string device_path_;  // the device opened by open_port
+    qint32 baud_rate_ = 57600;  // the rate read by open_port, kept for reopening
 };
-
-// Baud rate from a settings text such as "57600,n,8,1" (57600 when unreadable).
-qint32 baud_from_settings(const std::string& settings);
 
 }  // namespace tqv
