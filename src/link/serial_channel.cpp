@@ -20,7 +20,8 @@ QString SerialChannel::system_location(const std::string& path)
 }
 
 SerialChannel::SerialChannel(Station& station, int system_index, QObject* parent)
-    : QObject(parent), station_(station), index_(system_index), port_(this), reopen_timer_(this)
+    : QObject(parent), station_(station), index_(system_index), port_(this), reopen_timer_(this),
+      line_errors_(system_index, this)
 {
     setObjectName(QStringLiteral("MSComm(%1)").arg(system_index));
     reopen_timer_.setInterval(kReopenIntervalMs);
@@ -41,8 +42,7 @@ bool SerialChannel::open_port(int port_number)
     reopen_timer_.stop();
     port_number_ = port_number;
     bool failed = false;
-    if (port_.isOpen())
-        port_.close();
+    close_device();
     const std::string path = serial_device_path(port_dir_, port_number);
     if (path.empty()) {
         trace("no serial port configured (port number " + std::to_string(port_number) + ")");
@@ -92,12 +92,19 @@ bool SerialChannel::open_device(bool quiet)
             ok = false;
         }
     }
+    line_errors_.start(port_.handle());
     return ok;
 }
 
 void SerialChannel::close_port()
 {
     reopen_timer_.stop();
+    close_device();
+}
+
+void SerialChannel::close_device()
+{
+    line_errors_.stop();
     if (port_.isOpen())
         port_.close();
 }
@@ -122,7 +129,7 @@ void SerialChannel::on_error(QSerialPort::SerialPortError error)
         // the port stays open, so close it now and try again later.
         trace(std::string("serial device ") + (error == QSerialPort::ReadError ? "read error" : "lost") +
               ", reopening " + device_path_ + " every " + std::to_string(reopen_timer_.interval()) + " ms");
-        port_.close();
+        close_device();
         reopen_timer_.start();
         return;
     case QSerialPort::UnsupportedOperationError:

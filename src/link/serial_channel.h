@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <string>
 
+#include "link/line_error_poller.h"
+
 namespace tqv {
 
 class Station;
@@ -34,6 +36,9 @@ public:
     bool is_open() const { return port_.isOpen(); }
     bool is_reopening() const { return reopen_timer_.isActive(); }
     QString device_path() const { return port_.portName(); }
+    // The receive errors the driver counted since the port was opened.
+    const LineErrorPoller& line_errors() const { return line_errors_; }
+    LineErrorPoller& line_errors() { return line_errors_; }
 
     // Directory of the COM<N> links (the "portdir" setting).
     void set_port_dir(const std::string& dir) { port_dir_ = dir; }
@@ -46,12 +51,14 @@ private:
     void on_error(QSerialPort::SerialPortError error);
     void try_reopen();
     bool open_device(bool quiet);
+    void close_device();
     void trace(const std::string& text) const;
 
     Station& station_;
     int index_;
     QSerialPort port_;
     QTimer reopen_timer_;
+    LineErrorPoller line_errors_;
     std::string port_dir_ = "ports";
     int port_number_ = 0;
     std::string device_path_;  // the device opened by open_port

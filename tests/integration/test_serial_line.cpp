@@ -4,16 +4,23 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 
 #include "core/clock.h"
 #include "core/debug_trace.h"
 #include "core/mainfrm.h"
 #include "core/operator_questions.h"
+#include "core/serial_ports.h"
 #include "core/station.h"
+#include "link/line_error_poller.h"
 #include "link/serial_channel.h"
 #include "pty_pair.h"
 
@@ -127,6 +134,59 @@ private slots:
         QCOMPARE(station_->state.system(0).log_state, Word(0));
         QCOMPARE(event_log().filter(QStringLiteral(";TQV 1 Measure")),
                  QStringList({QStringLiteral(";TQV 1 Measure stopped ")}));
+    }
+
+    // A pseudo-terminal keeps no error counters: said once, not once a second.
+    void pseudo_terminal_says_once_it_cannot_count_errors()
+    {
+        start_station(QStringLiteral("57600"));
+        window_->channel(0)->line_errors().set_interval_ms(20);
+        window_->menu_action("startstop")->trigger();
+        QVERIFY(window_->channel(0)->is_open());
+        const QString cannot = QStringLiteral(
+            "mscomm: system 1: line errors (break, framing, overrun, parity) are not reported by this device (");
+        QCOMPARE(trace_.filter(cannot).size(), 1);
+        QVERIFY(!window_->channel(0)->line_errors().reported());
+
+        QVERIFY(line_->send(":00000700020003000400050006000700080009000A000B000CAB\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(station_->state.system(0).opa[0], Word(7), 10000);
+        QTest::qWait(200);
+        QCOMPARE(trace_.filter(cannot).size(), 1);
+    }
+
+    // A UART of this machine counts its errors; nothing says otherwise. The
+    // line is only read, its settings are left alone (it may be the console).
+    void machine_uart_counts_its_errors()
+    {
+        QString device;
+        for (const QString& name : QDir(QStringLiteral("/sys/class/tty")).entryList({QStringLiteral("ttyS*")})) {
+            QFile type(QStringLiteral("/sys/class/tty/%1/type").arg(name));
+            if (type.open(QIODevice::ReadOnly) && type.readAll().trimmed().toInt() != 0 &&
+                QFileInfo::exists(QStringLiteral("/dev/") + name)) {
+                device = QStringLiteral("/dev/") + name;
+                break;
+            }
+        }
+        if (device.isEmpty())
+            QSKIP("this machine has no UART with hardware behind it");
+        const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            QSKIP(qPrintable(device + QStringLiteral(" cannot be opened here: ") +
+                             QString::fromStdString(port_error_text(errno))));
+
+        int error = 0;
+        const bool counted = read_line_error_counts(fd, error).has_value();
+        LineErrorPoller poller(0);
+        poller.set_interval_ms(20);
+        poller.start(fd);
+        const bool polling = poller.is_polling();
+        const bool reported = poller.reported();
+        QTest::qWait(100);
+        poller.stop();
+        ::close(fd);
+        QVERIFY2(counted, qPrintable(QString::fromStdString(port_error_text(error))));
+        QVERIFY(polling && reported);
+        QVERIFY(trace_.filter(QStringLiteral("not reported by this device")).isEmpty());
     }
 };
 
