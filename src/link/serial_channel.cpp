@@ -72,11 +72,14 @@ bool SerialChannel::open_device(bool quiet)
     ok &= port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         if (!quiet) {
-            // Qt says only "Permission denied"; the owner, group and mode
-            // tell the operator what to change.
+            // Qt says only "Permission denied" or "No such file or
+            // directory"; the owner, group and mode of the device, or the
+            // missing target of a link, tell the operator what to change.
+            const std::string reason = port_.errorString().toStdString();
             const std::string problem = port_access_problem(device_path_);
-            trace("cannot open " + port_.portName().toStdString() + ": " + port_.errorString().toStdString() +
-                  (problem.empty() ? std::string() : " (" + problem + ")"));
+            const bool adds = !problem.empty() && problem.find(reason) == std::string::npos;
+            trace("cannot open " + port_.portName().toStdString() + ": " + reason +
+                  (adds ? " (" + problem + ")" : std::string()));
         }
         return false;
     }

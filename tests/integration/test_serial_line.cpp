@@ -136,6 +136,21 @@ private slots:
                  QStringList({QStringLiteral(";TQV 1 Measure stopped ")}));
     }
 
+    // A link whose device is gone (an unplugged adapter) fails the start;
+    // the trace names the link's target.
+    void link_to_nothing_says_what_is_missing()
+    {
+        line_.reset();
+        QVERIFY(QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("ports/COM1"))));
+        start_station(QStringLiteral("57600"));
+        window_->menu_action("startstop")->trigger();
+        QVERIFY(!window_->channel(0)->is_open());
+        QCOMPARE(questions_.asked.size(), std::size_t(1));
+        QCOMPARE(questions_.asked[0].text, QStringLiteral("no Comport configurated for sensor nr. 1"));
+        const QString why = QStringLiteral(" is a link to %1, which does not exist)").arg(path(QStringLiteral("gone")));
+        QVERIFY2(!trace_.filter(why).isEmpty(), qPrintable(trace_.join(QLatin1Char('\n'))));
+    }
+
     // A pseudo-terminal keeps no error counters: said once, not once a second.
     void pseudo_terminal_says_once_it_cannot_count_errors()
     {
