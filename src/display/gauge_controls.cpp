@@ -143,10 +143,11 @@ void refresh_gauges(const GaugeControls& c, const SystemRecord& r)
         const char point = locale_decimal_point();
         for (int i = 0; i < kSensors; ++i) {
             LinearGauge* g = c.gauge(i);
-            g->set_bar_colour(bar);
-            g->begin_update();
-            g->set_position(gauge_position(r, k, i));
-            g->end_update();
+            {
+                const UpdateScope scope(*g);  // colour and bar repaint once
+                g->set_bar_colour(bar);
+                g->set_position(gauge_position(r, k, i));
+            }
             // A read-only box repaints on every setText; most ticks change nothing.
             const QString text = QString::fromStdString(gauge_text(r, k, i, point));
             QLineEdit* box = c.box(i);

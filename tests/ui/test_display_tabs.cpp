@@ -4,12 +4,15 @@
 // page, all found by control name.
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <stdexcept>
 
 #include "display/chart_page.h"
 #include "display/system_tab.h"
@@ -66,6 +69,7 @@ private slots:
     void value_boxes_hide_and_show_selected_sensors();
     void scale_buttons_act_on_all_configured_charts();
     void stopped_channel_is_neither_charted_nor_refreshed();
+    void chart_repaints_after_a_failed_tick();
     void gauge_value_texts_data();
     void gauge_value_texts();
     void gauge_scale_buttons();
@@ -241,6 +245,33 @@ void TestDisplayTabs::stopped_channel_is_neither_charted_nor_refreshed()
     QCOMPARE(f.find<QLineEdit>("TextGauge", 16)->text(), QString());
     QCOMPARE(f.find<StripChart>("Chart", 0)->row_count(), std::size_t{1});
     QCOMPARE(f.find<QLineEdit>("TextGauge", 0)->text(), " 0");
+}
+
+// A step of the tick that throws half-way through its samples is skipped;
+// the chart must not stay in its half-done update and keeps repainting.
+void TestDisplayTabs::chart_repaints_after_a_failed_tick()
+{
+    // No event loop runs while the clock fails, so no paint meets it.
+    qint64 now = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)).toMSecsSinceEpoch();
+    bool clock_fails = true;
+    DisplayFixture f(1);
+    auto* chart = f.find<StripChart>("Chart", 0);
+    chart->set_time_source([&] {
+        if (clock_fails)
+            throw std::runtime_error("clock unavailable");
+        return now;
+    });
+    f.tick({0});
+    QCOMPARE(chart->row_count(), std::size_t{0});
+
+    clock_fails = false;
+    for (int t = 1; t <= 2; ++t) {
+        const int requests = chart->update_requests();
+        now += 250;
+        f.tick({0});
+        QCOMPARE(chart->row_count(), std::size_t(t));
+        QCOMPARE(chart->update_requests(), requests + 1);
+    }
 }
 
 void TestDisplayTabs::gauge_value_texts_data()
