@@ -19,8 +19,6 @@ namespace tqv {
 namespace {
 
 constexpr int kPages = 3;
-// The design selection "   0.....150" of the gauge scale.
-constexpr int kDesignGaugeScale = 3;
 
 void append_to_page_captions(SystemTab* tab, const QString& suffix)
 {

@@ -22,7 +22,6 @@ namespace tqv {
 namespace {
 
 constexpr std::size_t kCaptionChars = 9;
-constexpr int kDesignScale = 3;  // "   0.....150"
 
 // The always-lit key of the LED colours.
 QWidget* colour_key(QWidget* parent)
@@ -72,7 +71,7 @@ FrmExtended::FrmExtended(StationState& st, QWidget* main_window)
     // The border is fixed: the window keeps the size its contents ask for.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    set_gauge_scale(gauges_, kDesignScale);
+    set_gauge_scale(gauges_, kDesignGaugeScale);
     set_value_captions(gauges_);
     cot_plots_init(cot_, QStringLiteral("Temperature \u00b0C"), QStringLiteral("Temp. difference \u00b0C"));
     for (int m = 1; m <= 3; ++m)

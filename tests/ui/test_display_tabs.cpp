@@ -73,6 +73,7 @@ private slots:
     void gauge_value_texts_data();
     void gauge_value_texts();
     void gauge_scale_buttons();
+    void every_gauge_starts_on_the_design_scale();
     void gauges_of_missing_sensors_grey_once();
     void pre_alarm_leds_hold_while_the_main_alarm_lasts();
     void cot_page_of_a_group();
@@ -320,6 +321,25 @@ void TestDisplayTabs::gauge_scale_buttons()
     QCOMPARE(f.find<LinearGauge>("iLinearGaugeX1", 7)->scale_max(), 150.0);
     f.find<QRadioButton>("OptionScaleGauge", 3 + 2)->click();
     QCOMPARE(gauge->scale_max(), 50.0);
+}
+
+// The display set-up gives the configured systems their scale; a system
+// configured later (its tab was set up as not connected) must show the same
+// scale as its selected scale button, "   0.....150".
+void TestDisplayTabs::every_gauge_starts_on_the_design_scale()
+{
+    DisplayFixture f(2);
+    for (int s = 0; s < 6; ++s) {
+        auto* option = f.find<QRadioButton>("OptionScaleGauge", 3 * s + 3);
+        QVERIFY(option->isChecked());
+        QCOMPARE(option->text(), "   0.....150");
+        for (int i = 0; i < 16; ++i) {
+            auto* gauge = f.find<LinearGauge>("iLinearGaugeX1", 16 * s + i);
+            QCOMPARE(gauge->scale_max(), 150.0);
+            QCOMPARE(gauge->major_ticks(), 7);
+            QCOMPARE(gauge->minor_ticks(), 4);
+        }
+    }
 }
 
 void TestDisplayTabs::gauges_of_missing_sensors_grey_once()
