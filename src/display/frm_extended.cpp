@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/operator_text.h"
 #include "core/text_format.h"
 #include "display/control_names.h"
 #include "display/cot_redraw.h"
@@ -109,7 +110,9 @@ QWidget* FrmExtended::build_gauge_frame()
             grid->addWidget(led, 2 + row / 2, 2 * i + row % 2, Qt::AlignCenter);
         }
 
-        auto* caption = named(new QLabel(QStringLiteral("S%1").arg(i + 1, 2, 10, QLatin1Char('0')), frame), "Label3", i);
+        // Replaced by the sensor's location when the window is activated.
+        auto* caption = plain_text_label(
+            named(new QLabel(QStringLiteral("S%1").arg(i + 1, 2, 10, QLatin1Char('0')), frame), "Label3", i));
         caption->setFont(sized_font(frame, 7.5, true));
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         caption->setFixedWidth(56);
