@@ -55,10 +55,9 @@ std::unique_ptr<tqv::StripChart> full_chart()
                            kStyles[c % 6], c % 6 == 0 ? 2 : 1);
     }
     for (int r = 0; r < kRows; ++r) {
-        chart->begin_update();
+        const tqv::UpdateScope scope(*chart);
         for (int c = 0; c < kChannels; ++c)
             chart->add_sample(c, -1, sample_value(c, r));
-        chart->end_update();
         *now += kPeriodMs;
     }
     chart->set_x_label_format(QStringLiteral("d/m hh:nn:ss"));
@@ -96,10 +95,11 @@ void BM_ChartTick(benchmark::State& state)
     auto chart = full_chart();
     int row = 0;
     for (auto _ : state) {
-        chart->begin_update();
-        for (int c = 0; c < kChannels; ++c)
-            chart->add_sample(c, -1, sample_value(c, row));
-        chart->end_update();
+        {
+            const tqv::UpdateScope scope(*chart);
+            for (int c = 0; c < kChannels; ++c)
+                chart->add_sample(c, -1, sample_value(c, row));
+        }
         ++row;
     }
 }

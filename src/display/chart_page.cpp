@@ -94,19 +94,20 @@ ChartPage::ChartPage(int s, QWidget* parent) : QWidget(parent)
 
 void ChartPage::chart_setup()
 {
-    chart_->begin_update();
-    chart_->remove_all_channels();
-    chart_->set_y_range(0, 150);
-    chart_->set_x_label_format(QStringLiteral("d/m hh:nn:ss"));
-    chart_->set_toolbar_visible(false);
-    for (int i = 0; i < kSensors; ++i) {
-        for (int v = 0; v < kValues; ++v) {
-            const ChartValue& value = kChartValueTable[static_cast<std::size_t>(v)];
-            chart_->add_channel(QString::fromStdString(chart_channel_title(i, v)), sensor_qcolor(i),
-                                value.line_style, value.line_width);
+    {
+        const UpdateScope scope(*chart_);
+        chart_->remove_all_channels();
+        chart_->set_y_range(0, 150);
+        chart_->set_x_label_format(QStringLiteral("d/m hh:nn:ss"));
+        chart_->set_toolbar_visible(false);
+        for (int i = 0; i < kSensors; ++i) {
+            for (int v = 0; v < kValues; ++v) {
+                const ChartValue& value = kChartValueTable[static_cast<std::size_t>(v)];
+                chart_->add_channel(QString::fromStdString(chart_channel_title(i, v)), sensor_qcolor(i),
+                                    value.line_style, value.line_width);
+            }
         }
     }
-    chart_->end_update();
     for (int v = 0; v < kValues; ++v) {
         check(v)->setText(QLatin1String(kChartValueTable[static_cast<std::size_t>(v)].caption));
         check(v)->setEnabled(true);
@@ -123,37 +124,34 @@ void ChartPage::chart_setup_off()
 
 void ChartPage::apply_value_checks()
 {
-    chart_->begin_update();
+    const UpdateScope scope(*chart_);
     for (int v = 0; v < kValues; ++v) {
         const bool shown = check(v)->isChecked();
         for (int i = 0; i < kSensors; ++i)
             chart_->set_channel_visible(kValues * i + v, shown);
     }
-    chart_->end_update();
 }
 
 void ChartPage::CheckChartDisplay_Click(int v, const PerSensor<Word>& sensor_sel)
 {
     const bool ticked = check(v)->isChecked();
-    chart_->begin_update();
+    const UpdateScope scope(*chart_);
     for (int i = 0; i < kSensors; ++i) {
         if (!ticked)
             chart_->set_channel_visible(kValues * i + v, false);
         else if (sensor_sel[static_cast<std::size_t>(i)] == 1)
             chart_->set_channel_visible(kValues * i + v, true);
     }
-    chart_->end_update();
 }
 
 void ChartPage::apply_sensor_selection(const PerSensor<Word>& sensor_sel)
 {
-    chart_->begin_update();
+    const UpdateScope scope(*chart_);
     for (int i = 0; i < kSensors; ++i) {
         const bool selected = sensor_sel[static_cast<std::size_t>(i)] == 1;
         for (int v = 0; v < kValues; ++v)
             chart_->set_channel_visible(kValues * i + v, selected && check(v)->isChecked());
     }
-    chart_->end_update();
 }
 
 void ChartPage::add_samples(const SystemRecord& r, bool ext_frame)
@@ -161,11 +159,10 @@ void ChartPage::add_samples(const SystemRecord& r, bool ext_frame)
     const QLatin1String caption(first_chart_caption(ext_frame));
     if (check(0)->text() != caption)
         check(0)->setText(caption);
-    chart_->begin_update();
+    const UpdateScope scope(*chart_);
     for (int i = 0; i < kSensors; ++i)
         for (int v = 0; v < kValues; ++v)
             chart_->add_sample(kValues * i + v, -1, chart_sample(r, ext_frame, i, v));
-    chart_->end_update();
 }
 
 void ChartPage::colour_legend()

@@ -27,7 +27,7 @@ const PlotLook kDiffLook{"COT temperature difference", QColor(192, 0, 192), -10,
 
 void init_plot(XYPlot* plot, const PlotLook& look, const QString& y_title)
 {
-    plot->begin_update();
+    const UpdateScope scope(*plot);
     plot->remove_all_channels();
     const int signal = plot->add_channel();
     plot->set_channel_title(signal, QStringLiteral("Signal absolut"));
@@ -43,7 +43,6 @@ void init_plot(XYPlot* plot, const PlotLook& look, const QString& y_title)
     plot->set_axis_major_step(Axis::Y, look.y_step);
     plot->set_axis_minor_count(Axis::Y, look.y_minor);
     plot->set_axis_title(Axis::Y, y_title);
-    plot->end_update();
 }
 
 std::vector<QPointF> measured_points(const std::vector<double>& values)
@@ -64,7 +63,7 @@ void replace_points(XYPlot* plot, const std::vector<std::vector<QPointF>>& chann
         same = plot->points(static_cast<int>(ch)) == channels[ch];
     if (same)
         return;
-    plot->begin_update();
+    const UpdateScope scope(*plot);
     plot->clear_data();
     for (std::size_t ch = 0; ch < channels.size(); ++ch) {
         for (const QPointF& p : channels[ch]) {
@@ -73,7 +72,6 @@ void replace_points(XYPlot* plot, const std::vector<std::vector<QPointF>>& chann
                 plot->set_point_value(0, n, kPointValue);
         }
     }
-    plot->end_update();
 }
 
 void set_text(QLabel* label, const std::string& text)

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/operator_text.h"
 #include "display/control_names.h"
 #include "display/widgets/xy_plot.h"
 
@@ -23,7 +24,9 @@ CotPage::CotPage(int s, QWidget* parent) : QWidget(parent)
     }
 
     auto label = [this, s](const char* name, const QString& text, bool bold) {
-        auto* l = named(new QLabel(text, this), name, s);
+        // Plain text throughout: the location column shows the configured
+        // sensor locations.
+        auto* l = plain_text_label(named(new QLabel(text, this), name, s));
         QFont f = l->font();
         f.setPointSizeF(7.5);
         f.setBold(bold);

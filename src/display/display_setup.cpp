@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/operator_text.h"
 #include "core/station.h"
 #include "display/chart_page.h"
 #include "display/chart_scales.h"
@@ -19,8 +20,6 @@ namespace tqv {
 namespace {
 
 constexpr int kPages = 3;
-// The design selection "   0.....150" of the gauge scale.
-constexpr int kDesignGaugeScale = 3;
 
 void append_to_page_captions(SystemTab* tab, const QString& suffix)
 {
@@ -52,8 +51,7 @@ void display_setup(Station& station, const DisplayParts& parts)
         SystemTab* tab = parts.tab(s);
         tab->chart_page()->chart_setup();
         st.system(s).connected = kTrue;
-        append_to_page_captions(tab, QStringLiteral("  TQV%1  ").arg(s + 1) +
-                                         QString::fromStdString(st.system(s).location));
+        append_to_page_captions(tab, QStringLiteral("  TQV%1  ").arg(s + 1) + tab_caption_text(st.system(s).location));
         tab->gauge_page()->value_frame()->setEnabled(true);
         tab->gauge_page()->scale_frame()->setEnabled(true);
     }

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/operator_text.h"
 #include "core/text_format.h"
 #include "display/control_names.h"
 #include "display/cot_redraw.h"
@@ -22,7 +23,6 @@ namespace tqv {
 namespace {
 
 constexpr std::size_t kCaptionChars = 9;
-constexpr int kDesignScale = 3;  // "   0.....150"
 
 // The always-lit key of the LED colours.
 QWidget* colour_key(QWidget* parent)
@@ -72,7 +72,7 @@ FrmExtended::FrmExtended(StationState& st, QWidget* main_window)
     // The border is fixed: the window keeps the size its contents ask for.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    set_gauge_scale(gauges_, kDesignScale);
+    set_gauge_scale(gauges_, kDesignGaugeScale);
     set_value_captions(gauges_);
     cot_plots_init(cot_, QStringLiteral("Temperature \u00b0C"), QStringLiteral("Temp. difference \u00b0C"));
     for (int m = 1; m <= 3; ++m)
@@ -110,7 +110,9 @@ QWidget* FrmExtended::build_gauge_frame()
             grid->addWidget(led, 2 + row / 2, 2 * i + row % 2, Qt::AlignCenter);
         }
 
-        auto* caption = named(new QLabel(QStringLiteral("S%1").arg(i + 1, 2, 10, QLatin1Char('0')), frame), "Label3", i);
+        // Replaced by the sensor's location when the window is activated.
+        auto* caption = plain_text_label(
+            named(new QLabel(QStringLiteral("S%1").arg(i + 1, 2, 10, QLatin1Char('0')), frame), "Label3", i));
         caption->setFont(sized_font(frame, 7.5, true));
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         caption->setFixedWidth(56);

@@ -73,6 +73,9 @@ LinearGauge* make_gauge(QWidget* parent, int index)
 {
     auto* g = named(new LinearGauge(parent), "iLinearGaugeX1", index);
     g->set_background_colour(QColor(224, 224, 224));
+    const GaugeScale& scale = kGaugeScales.at(kDesignGaugeScale - 1);
+    g->set_scale_max(scale.maximum);
+    g->set_ticks(scale.major, scale.minor);
     return g;
 }
 
@@ -127,7 +130,7 @@ QGroupBox* make_scale_frame(QWidget* parent, int option_base, GaugeControls& out
     for (int m = 1; m <= 3; ++m) {
         auto* o = named(new QRadioButton(QLatin1String(kScaleCaptions.at(static_cast<std::size_t>(m - 1))), frame),
                         "OptionScaleGauge", option_base + m);
-        o->setChecked(m == 3);
+        o->setChecked(m == kDesignGaugeScale);
         group->addButton(o);
         layout->addWidget(o);
         out.scale_options.at(static_cast<std::size_t>(m - 1)) = o;
@@ -143,10 +146,11 @@ void refresh_gauges(const GaugeControls& c, const SystemRecord& r)
         const char point = locale_decimal_point();
         for (int i = 0; i < kSensors; ++i) {
             LinearGauge* g = c.gauge(i);
-            g->set_bar_colour(bar);
-            g->begin_update();
-            g->set_position(gauge_position(r, k, i));
-            g->end_update();
+            {
+                const UpdateScope scope(*g);  // colour and bar repaint once
+                g->set_bar_colour(bar);
+                g->set_position(gauge_position(r, k, i));
+            }
             // A read-only box repaints on every setText; most ticks change nothing.
             const QString text = QString::fromStdString(gauge_text(r, k, i, point));
             QLineEdit* box = c.box(i);

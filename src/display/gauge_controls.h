@@ -34,13 +34,19 @@ struct GaugeControls {
 
 // ---- Building (the names carry the control array index) ----
 
-// Bar gauge, read-only value box and the six LEDs of sensor control `index`.
+// The scale selection "   0.....150" (0..150, 7 major and 4 minor ticks):
+// every gauge is built with it and the scale frame starts on it, so a
+// system's gauges agree with its scale buttons before any set-up ran.
+inline constexpr int kDesignGaugeScale = 3;
+
+// Bar gauge (on the design scale), read-only value box and the six LEDs of
+// sensor control `index`.
 LinearGauge* make_gauge(QWidget* parent, int index);
 QLineEdit* make_value_box(QWidget* parent, int index);
 Led* make_sensor_led(SensorLed row, QWidget* parent, int index);
 // The frames "Gauges displayed values" (options base + 1 .. base + 8, design
 // captions "Value 1".."Value 8", option 2 selected, in columns of `rows`)
-// and "Gauges scale" (options base + 1 .. base + 3, the last one selected).
+// and "Gauges scale" (options base + 1 .. base + 3, the design scale selected).
 QGroupBox* make_value_frame(QWidget* parent, int option_base, GaugeControls& out, int rows = kValueKinds);
 QGroupBox* make_scale_frame(QWidget* parent, int option_base, GaugeControls& out);
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/debug_trace.h"
+#include "core/operator_text.h"
 #include "display/control_names.h"
 #include "display/widgets/strip_chart.h"
 #include "logging/measurement_log.h"
@@ -85,8 +86,7 @@ frmselectprint::frmselectprint(const StationState& st, int& print_sys, std::func
     auto* options = new QVBoxLayout(frame);
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < kSystems; ++i) {
-        auto* o = named(new QRadioButton(QStringLiteral("System %1:   ").arg(i + 1) +
-                                             QString::fromStdString(st.system(i).location),
+        auto* o = named(new QRadioButton(QStringLiteral("System %1:   ").arg(i + 1) + tab_caption_text(st.system(i).location),
                                          frame),
                         "optPrint", i);
         o->setFont(arial(9.75, true));

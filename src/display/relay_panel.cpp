@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "core/operator_text.h"
 #include "display/control_names.h"
 #include "display/widgets/led.h"
 #include "monitor/status_evaluation.h"
@@ -27,8 +28,9 @@ RelayPanel::RelayPanel(int s, QWidget* parent) : QGroupBox(QStringLiteral("Relay
     led_prealarm_->set_inactive_colour(QColor(64, 0, 0));
 
     auto* lbl_ready = named(new QLabel(QStringLiteral("System Ready"), this), "Lbl_ready", s);
-    lbl_alm1_ = named(new QLabel(QStringLiteral("Alarm Relay 1"), this), "Lbl_alm1", s);
-    lbl_alm2_ = named(new QLabel(QStringLiteral("Alarm Relay 2"), this), "Lbl_alm2", s);
+    // The relay texts of the configuration replace these captions.
+    lbl_alm1_ = plain_text_label(named(new QLabel(QStringLiteral("Alarm Relay 1"), this), "Lbl_alm1", s));
+    lbl_alm2_ = plain_text_label(named(new QLabel(QStringLiteral("Alarm Relay 2"), this), "Lbl_alm2", s));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);

@@ -157,6 +157,11 @@ void MeasurementLogs::log_header(int i)
 
 void MeasurementLogs::log_write(int i, std::string_view text, bool sync)
 {
+    write_line(i, text, sync, LostFile::reopen);
+}
+
+void MeasurementLogs::write_line(int i, std::string_view text, bool sync, LostFile lost)
+{
     if (st_.system(i).log_state != 2)
         return;
     const DateTime now = clock_.now();
@@ -174,7 +179,7 @@ void MeasurementLogs::log_write(int i, std::string_view text, bool sync)
         reopen_wanted_.at(idx) = true;
         fd = -1;
     }
-    if (fd < 0 && reopen_wanted_.at(idx) && !(last_reopen_attempt_.at(idx) == now)) {
+    if (fd < 0 && lost == LostFile::reopen && reopen_wanted_.at(idx) && !(last_reopen_attempt_.at(idx) == now)) {
         // At most one attempt a second while the directory is missing or
         // cannot be written.
         last_reopen_attempt_.at(idx) = now;
@@ -202,7 +207,11 @@ void MeasurementLogs::log_write(int i, std::string_view text, bool sync)
 
 void MeasurementLogs::log_close(int i)
 {
-    log_write(i, "Measure Stopped");
+    // The stop line belongs to the file being closed. A system whose file is
+    // lost has none: opening one here only to close it again would put a
+    // stray "Measure Stopped" at the top of the next period's file when a
+    // roll-over does the closing.
+    write_line(i, "Measure Stopped", false, LostFile::leave);
     close_fd(i);
     reopen_wanted_.at(static_cast<std::size_t>(i)) = false;
 }

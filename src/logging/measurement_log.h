@@ -51,6 +51,10 @@ public:
     Target target_for(int i, const DateTime& now) const;
 
 private:
+    // What a write does when the system's file is lost: try to open it again
+    // (at most once a second), or leave it lost.
+    enum class LostFile { reopen, leave };
+    void write_line(int i, std::string_view text, bool sync, LostFile lost);
     void log_header(int i);
     std::string roll_key_for(const DateTime& t) const;
     // Every configured system closes its file and opens the one of `key`.

@@ -46,6 +46,7 @@ public:
 
     Station& station() { return station_; }
     void tick() { clock_.set(DateTime{2024, 3, 12, 14, 0, ++second_}); }
+    void set_time(int hour, int minute, int second) { clock_.set(DateTime{2024, 3, 12, hour, minute, second}); }
     QStringList trace;
 
 private:
@@ -121,6 +122,58 @@ private slots:
         fx.station().logs.log_write(0, "resumed");
         QVERIFY(fx.station().logs.is_open(0));
         QCOMPARE(file_lines(logs + "/Unit1/2024031214Va_Unit1.slg").last(), QStringLiteral("resumed"));
+    }
+
+    // The file of a logging system is lost (removed, or never opened because
+    // its directory could not be written); the directory is back when the
+    // next hour's first line comes. The roll-over closes the lost file and
+    // opens the new one: that file begins like any other, without a stray
+    // "Measure Stopped" of the old period.
+    void roll_over_after_a_lost_file_data()
+    {
+        QTest::addColumn<bool>("removed_while_logging");
+        QTest::newRow("directory removed while logging") << true;
+        QTest::newRow("directory could not be written at the start") << false;
+    }
+    void roll_over_after_a_lost_file()
+    {
+        QFETCH(bool, removed_while_logging);
+        QTemporaryDir base;
+        const QString logs = base.filePath(QStringLiteral("logs"));
+        if (removed_while_logging) {
+            QDir().mkpath(logs);
+        } else {
+            QFile blocker(logs);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        Fixture fx(logs + "/");
+        fx.tick();
+        fx.station().logs.log_write(0, "old period");
+        if (removed_while_logging) {
+            QVERIFY(QDir(logs).removeRecursively());
+            fx.tick();
+            fx.station().logs.log_write(0, "lost");
+        }
+        QVERIFY(!fx.station().logs.is_open(0));
+
+        QFile::remove(logs);
+        QVERIFY(QDir().mkpath(logs));
+        fx.set_time(15, 0, 1);
+        fx.station().logs.log_write(0, "new period");
+        QVERIFY(fx.station().logs.is_open(0));
+        const QStringList expected{QStringLiteral(":89 TQV Logger Version 3.16_6DOZ  Unit1"),
+                                   QStringLiteral("Log Started"), QStringLiteral("new period")};
+        QCOMPARE(file_lines(logs + "/Unit1/2024031215Va_Unit1.slg"), expected);
+
+        // The new file goes on as usual, and so does the next roll-over.
+        fx.set_time(15, 0, 2);
+        fx.station().logs.log_write(0, "next");
+        fx.set_time(16, 0, 1);
+        fx.station().logs.log_write(0, "hour after");
+        const QStringList whole_hour = expected + QStringList{QStringLiteral("next"), QStringLiteral("Measure Stopped")};
+        QCOMPARE(file_lines(logs + "/Unit1/2024031215Va_Unit1.slg"), whole_hour);
+        const QStringList next_hour{expected[0], expected[1], QStringLiteral("hour after")};
+        QCOMPARE(file_lines(logs + "/Unit1/2024031216Va_Unit1.slg"), next_hour);
     }
 
     void full_file_system()

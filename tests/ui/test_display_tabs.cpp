@@ -4,12 +4,15 @@
 // page, all found by control name.
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <stdexcept>
 
 #include "display/chart_page.h"
 #include "display/system_tab.h"
@@ -66,9 +69,11 @@ private slots:
     void value_boxes_hide_and_show_selected_sensors();
     void scale_buttons_act_on_all_configured_charts();
     void stopped_channel_is_neither_charted_nor_refreshed();
+    void chart_repaints_after_a_failed_tick();
     void gauge_value_texts_data();
     void gauge_value_texts();
     void gauge_scale_buttons();
+    void every_gauge_starts_on_the_design_scale();
     void gauges_of_missing_sensors_grey_once();
     void pre_alarm_leds_hold_while_the_main_alarm_lasts();
     void cot_page_of_a_group();
@@ -243,6 +248,33 @@ void TestDisplayTabs::stopped_channel_is_neither_charted_nor_refreshed()
     QCOMPARE(f.find<QLineEdit>("TextGauge", 0)->text(), " 0");
 }
 
+// A step of the tick that throws half-way through its samples is skipped;
+// the chart must not stay in its half-done update and keeps repainting.
+void TestDisplayTabs::chart_repaints_after_a_failed_tick()
+{
+    // No event loop runs while the clock fails, so no paint meets it.
+    qint64 now = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)).toMSecsSinceEpoch();
+    bool clock_fails = true;
+    DisplayFixture f(1);
+    auto* chart = f.find<StripChart>("Chart", 0);
+    chart->set_time_source([&] {
+        if (clock_fails)
+            throw std::runtime_error("clock unavailable");
+        return now;
+    });
+    f.tick({0});
+    QCOMPARE(chart->row_count(), std::size_t{0});
+
+    clock_fails = false;
+    for (int t = 1; t <= 2; ++t) {
+        const int requests = chart->update_requests();
+        now += 250;
+        f.tick({0});
+        QCOMPARE(chart->row_count(), std::size_t(t));
+        QCOMPARE(chart->update_requests(), requests + 1);
+    }
+}
+
 void TestDisplayTabs::gauge_value_texts_data()
 {
     QTest::addColumn<int>("kind");
@@ -289,6 +321,25 @@ void TestDisplayTabs::gauge_scale_buttons()
     QCOMPARE(f.find<LinearGauge>("iLinearGaugeX1", 7)->scale_max(), 150.0);
     f.find<QRadioButton>("OptionScaleGauge", 3 + 2)->click();
     QCOMPARE(gauge->scale_max(), 50.0);
+}
+
+// The display set-up gives the configured systems their scale; a system
+// configured later (its tab was set up as not connected) must show the same
+// scale as its selected scale button, "   0.....150".
+void TestDisplayTabs::every_gauge_starts_on_the_design_scale()
+{
+    DisplayFixture f(2);
+    for (int s = 0; s < 6; ++s) {
+        auto* option = f.find<QRadioButton>("OptionScaleGauge", 3 * s + 3);
+        QVERIFY(option->isChecked());
+        QCOMPARE(option->text(), "   0.....150");
+        for (int i = 0; i < 16; ++i) {
+            auto* gauge = f.find<LinearGauge>("iLinearGaugeX1", 16 * s + i);
+            QCOMPARE(gauge->scale_max(), 150.0);
+            QCOMPARE(gauge->major_ticks(), 7);
+            QCOMPARE(gauge->minor_ticks(), 4);
+        }
+    }
 }
 
 void TestDisplayTabs::gauges_of_missing_sensors_grey_once()

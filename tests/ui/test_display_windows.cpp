@@ -79,6 +79,26 @@ QString pdf_text(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
+// What a caption that marks its shortcut with "&" shows: "&&" draws one "&",
+// a single "&" draws nothing.
+QString shown_caption(const QString& caption)
+{
+    QString out;
+    for (qsizetype k = 0; k < caption.size(); ++k) {
+        if (caption[k] == QLatin1Char('&') && ++k == caption.size())
+            break;
+        out += caption[k];
+    }
+    return out;
+}
+
+// A label draws its text as written unless it takes it for rich text.
+bool shows_as_written(const QLabel* label)
+{
+    return label->textFormat() == Qt::PlainText ||
+           (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+}
+
 }  // namespace
 
 class TestDisplayWindows : public QObject {
@@ -94,6 +114,8 @@ private slots:
     void print_window_options_and_preselection();
     void printout_carries_comments_and_the_chart_as_text();
     void cancel_prints_nothing();
+    void operator_texts_show_as_written_data();
+    void operator_texts_show_as_written();
 };
 
 void TestDisplayWindows::extended_view_refuses_a_system_without_parameters()
@@ -362,6 +384,62 @@ void TestDisplayWindows::cancel_prints_nothing()
     // The printer dialog cancelled: nothing is painted, nothing breaks.
     f.window->display().printplot(0);
     QCOMPARE(asked, 1);
+}
+
+void TestDisplayWindows::operator_texts_show_as_written_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ampersand") << "A&B";
+    QTest::newRow("bold tag") << "<b>x</b>";
+    QTest::newRow("image tag") << "<img src=x>";
+}
+
+// Locations, sensor locations and relay texts of the configuration, in every
+// place the display shows them.
+void TestDisplayWindows::operator_texts_show_as_written()
+{
+    QFETCH(QString, text);
+    const std::string t = text.toStdString();
+    DisplayFixture f(2, {{"location 2", t},
+                         {"Sensor_location2_0", t},
+                         {"Sensor_location2_2", t},
+                         {"text_almrel1 2", t},
+                         {"text_almrel2 2", t}});
+    const QString cut = text.left(9);
+
+    // The system tab's page captions and relay labels.
+    auto* tab = f.find<QTabWidget>("SSTab1", 1);
+    QCOMPARE(shown_caption(tab->tabText(0)), "XY graph   TQV2  " + text);
+    QCOMPARE(shown_caption(tab->tabText(2)), "COT   TQV2  " + text);
+    for (const char* name : {"Lbl_alm1", "Lbl_alm2"}) {
+        auto* label = f.find<QLabel>(name, 1);
+        QCOMPARE(label->text(), text);
+        QVERIFY2(shows_as_written(label), name);
+    }
+
+    // The COT page's location column.
+    f.receive(1, DisplayFixture::parameter_frame(16, 1, 3, 35));
+    f.tick({1});
+    auto* column = f.find<QLabel>("lblsens", 1);
+    QCOMPARE(column->text(), cut + "\n \n" + cut + "\n");
+    QVERIFY(shows_as_written(column));
+
+    // The extended view: its title and the sensor captions.
+    f.find<QPushButton>("CmdExtended", 1)->click();
+    FrmExtended* x = f.window->display().extended_window();
+    QVERIFY(x);
+    QCOMPARE(x->windowTitle(), " Extended display  TQV2  " + text);
+    for (int i : {0, 2}) {
+        auto* caption = child<QLabel>(x, "Label3", i);
+        QCOMPARE(caption->text(), cut);
+        QVERIFY(shows_as_written(caption));
+    }
+    x->close();
+
+    // The print window's system options.
+    int print_sys = 0;
+    frmselectprint window(f.st(), print_sys, [](int) {}, f.window.get());
+    QCOMPARE(shown_caption(window.opt_print(1)->text()), "System 2:   " + text);
 }
 
 QTEST_MAIN(TestDisplayWindows)

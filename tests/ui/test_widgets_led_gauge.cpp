@@ -5,11 +5,13 @@
 #include <QtTest>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "display/widgets/led.h"
 #include "display/widgets/linear_gauge.h"
 
 using tqv::LinearGauge;
+using tqv::UpdateScope;
 using tqv::Led;
 
 class TestLedGauge : public QObject {
@@ -99,9 +101,10 @@ void TestLedGauge::gauge_bar_stands_at_position()
     const QColor bar(255, 128, 0), background(224, 224, 224);
     gauge.set_bar_colour(bar);
     gauge.set_scale_max(scale_max);
-    gauge.begin_update();
-    gauge.set_position(position);
-    gauge.end_update();
+    {
+        const UpdateScope scope(gauge);
+        gauge.set_position(position);
+    }
     QCOMPARE(gauge.position(), position);
     QVERIFY(std::fabs(gauge.bar_fraction() - fraction) < 1e-9);
 
@@ -120,17 +123,19 @@ void TestLedGauge::gauge_bracket_repaints_once()
 {
     LinearGauge gauge;
     int requests = gauge.update_requests();
-    gauge.begin_update();
-    for (int i = 1; i <= 10; ++i)
-        gauge.set_position(i);
-    gauge.set_bar_colour(Qt::red);
-    QCOMPARE(gauge.update_requests(), requests);
-    gauge.end_update();
+    {
+        const UpdateScope scope(gauge);
+        for (int i = 1; i <= 10; ++i)
+            gauge.set_position(i);
+        gauge.set_bar_colour(Qt::red);
+        QCOMPARE(gauge.update_requests(), requests);
+    }
     QCOMPARE(gauge.update_requests(), requests + 1);
 
-    gauge.begin_update();
-    gauge.set_position(10);  // unchanged
-    gauge.end_update();
+    {
+        const UpdateScope scope(gauge);
+        gauge.set_position(10);  // unchanged
+    }
     QCOMPARE(gauge.update_requests(), requests + 1);
 
     gauge.set_ticks(7, 4);
@@ -138,8 +143,18 @@ void TestLedGauge::gauge_bracket_repaints_once()
     gauge.set_ticks(7, 4);
     gauge.set_scale_max(100);  // the design value
     QCOMPARE(gauge.update_requests(), requests + 2);
-    gauge.end_update();  // an end without a begin is harmless
-    QCOMPARE(gauge.update_requests(), requests + 2);
+
+    // A throw inside a scope still ends the bracket: the change made before
+    // it repaints, and so does the next one.
+    try {
+        const UpdateScope scope(gauge);
+        gauge.set_position(3);
+        throw std::runtime_error("step failed");
+    } catch (const std::runtime_error&) {
+    }
+    QCOMPARE(gauge.update_requests(), requests + 3);
+    gauge.set_position(4);
+    QCOMPARE(gauge.update_requests(), requests + 4);
 }
 
 void TestLedGauge::gauge_greyed_colours_and_bad_input()

@@ -16,6 +16,7 @@
 #include "display/widgets/strip_chart.h"
 
 using tqv::StripChart;
+using tqv::UpdateScope;
 
 namespace {
 
@@ -32,10 +33,9 @@ struct ChartWithClock {
     // One chart tick: one sample per given channel, in one bracket.
     void tick(std::initializer_list<std::pair<int, double>> samples)
     {
-        chart.begin_update();
+        const tqv::UpdateScope scope(chart);
         for (const auto& [channel, value] : samples)
             chart.add_sample(channel, -1, value);
-        chart.end_update();
     }
 
     qint64 now = QDateTime(QDate(2024, 3, 5), QTime(12, 0)).toMSecsSinceEpoch();
@@ -155,13 +155,14 @@ void TestStripChart::bracket_shares_one_row_and_one_repaint()
     const int paints = f.chart.paint_count();
     const int requests = f.chart.update_requests();
 
-    f.chart.begin_update();
-    for (int c = 0; c < 96; ++c) {
-        f.chart.add_sample(c, -1, c);
-        f.now += 1;  // time runs on inside the bracket; the row keeps its stamp
+    {
+        const UpdateScope scope(f.chart);
+        for (int c = 0; c < 96; ++c) {
+            f.chart.add_sample(c, -1, c);
+            f.now += 1;  // time runs on inside the bracket; the row keeps its stamp
+        }
+        QCOMPARE(f.chart.update_requests(), requests);
     }
-    QCOMPARE(f.chart.update_requests(), requests);
-    f.chart.end_update();
     QCOMPARE(f.chart.update_requests(), requests + 1);
 
     QCOMPARE(f.chart.row_count(), std::size_t(1));
@@ -172,8 +173,7 @@ void TestStripChart::bracket_shares_one_row_and_one_repaint()
     QCOMPARE(f.chart.paint_count(), paints + 1);
 
     // An empty bracket changes nothing and asks for nothing.
-    f.chart.begin_update();
-    f.chart.end_update();
+    { const UpdateScope scope(f.chart); }
     QCOMPARE(f.chart.update_requests(), requests + 1);
 }
 

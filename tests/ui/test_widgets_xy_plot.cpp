@@ -12,6 +12,7 @@
 #include "display/widgets/xy_plot.h"
 
 using tqv::XYPlot;
+using tqv::UpdateScope;
 using Axis = tqv::XYPlot::Axis;
 
 namespace {
@@ -90,11 +91,10 @@ void TestXYPlot::each_bracket_repaints_once()
     plot.add_channel();
     const int start = plot.update_requests();
     for (int j = 0; j < 8; ++j) {
-        plot.begin_update();
+        const UpdateScope scope(plot);
         plot.add_point(0, j + 1, 20 + j);
         plot.set_point_value(0, j, 0.5);
         QCOMPARE(plot.update_requests(), start + j);
-        plot.end_update();
     }
     QCOMPARE(plot.update_requests(), start + 8);
 

@@ -36,9 +36,8 @@ public:
     QColor axis_colour() const { return axis_colour_; }
     void set_scale_colours(const QColor& ticks, const QColor& labels, const QColor& axis);
 
-    // Changes between begin and end repaint once, at the end.
-    void begin_update() { bracket_.begin(); }
-    void end_update() { bracket_.end(); }
+    // Changes made inside an `UpdateScope` of the gauge repaint once, at its end.
+
     double position() const { return position_; }
     // A position that is not a number is refused (debug trace).
     void set_position(double position);
@@ -60,6 +59,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Opened and closed only by `UpdateScope`.
+    template <class> friend class UpdateScope;
+    void begin_update() { bracket_.begin(); }
+    void end_update() { bracket_.end(); }
+
     double scale_max_ = 100.0;
     int major_ticks_ = 11;
     int minor_ticks_ = 4;

@@ -42,11 +42,11 @@ public:
     bool channel_visible(int channel) const;
     void set_channel_visible(int channel, bool visible);
 
-    // Samples added between begin and end share one time stamp and one row,
-    // and the chart repaints once, at the end. A sample added outside a
-    // bracket asks for a repaint itself (Qt merges the requests).
-    void begin_update();
-    void end_update() { bracket_.end(); }
+    // Samples added inside an `UpdateScope` of the chart share one time stamp
+    // and one row, and the chart repaints once, at the end of the scope. A
+    // sample added outside a scope asks for a repaint itself (Qt merges the
+    // requests).
+
     // Stamped with the current time. The middle argument is not used (the
     // callers pass -1). An unknown channel or a value that is not a number
     // is ignored.
@@ -127,6 +127,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Opened and closed only by `UpdateScope`.
+    template <class> friend class UpdateScope;
+    void begin_update();
+    void end_update() { bracket_.end(); }
+
     struct Channel {
         QString title;
         QColor colour;

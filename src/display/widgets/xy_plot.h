@@ -55,8 +55,7 @@ public:
     // Removes the points of every channel; the channels stay.
     void clear_data();
 
-    void begin_update() { bracket_.begin(); }
-    void end_update() { bracket_.end(); }
+    // Changes made inside an `UpdateScope` of the plot repaint once, at its end.
 
     QString title() const { return title_; }
     void set_title(const QString& title);
@@ -84,6 +83,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Opened and closed only by `UpdateScope`.
+    template <class> friend class UpdateScope;
+    void begin_update() { bracket_.begin(); }
+    void end_update() { bracket_.end(); }
+
     struct Channel {
         QString title;
         QColor colour{255, 0, 0};

@@ -1,0 +1,28 @@
+// How the windows show a text that comes from the INI file, from an operator
+// or from an evaluator (locations, sensor locations, relay texts, paths):
+// always exactly as written. Qt would otherwise take an "&" in a caption as a
+// shortcut marker, and draw a label text that looks like HTML as rich text.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <string>
+
+namespace tqv {
+
+// A caption that marks its shortcut with "&" (tab, frame, button, check box
+// or option button) showing a free text: the "&" is doubled so it shows.
+// Window titles and labels do not take shortcut markers and need no doubling.
+inline QString tab_caption_text(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// Makes a label draw every text it is given as plain text.
+inline QLabel* plain_text_label(QLabel* label)
+{
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace tqv
