@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -12,6 +11,7 @@
 
 #include "core/operator_questions.h"
 #include "core/password.h"
+#include "setup/enter_key.h"
 
 namespace tqv {
 
@@ -38,11 +38,9 @@ frmpwd::frmpwd(IniFile& ini, QWidget* parent)
     CmdOK_->setEnabled(false);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("CmdCancel"));
-    // No button becomes the default by focus or on showing the window: Enter
-    // in a field must not press OK before the new password has been typed
-    // twice (update_default_button decides when OK is the default).
-    CmdOK_->setAutoDefault(false);
-    cancel->setAutoDefault(false);
+    // Enter in a field must not press OK before the new password has been
+    // typed twice: update_default_button decides when OK is the default.
+    no_automatic_default_button(*this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -83,16 +81,10 @@ void frmpwd::showEvent(QShowEvent* event)
 
 void frmpwd::keyPressEvent(QKeyEvent* event)
 {
-    // Enter on a focused button presses that button (the buttons are not
-    // auto-default, so they leave Enter to the window); in a field, Enter
-    // presses the default button, which OK is only when it may store.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    auto* focused = qobject_cast<QPushButton*>(focusWidget());
-    if (enter && focused && focused->isEnabled()) {
-        focused->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // In a field, Enter presses the default button, which OK is only when it
+    // may store.
+    if (!press_focused_button_on_enter(*this, event))
+        QDialog::keyPressEvent(event);
 }
 
 void frmpwd::old_password_changed(const QString& typed)
