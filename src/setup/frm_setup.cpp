@@ -71,6 +71,10 @@ void frmSetup::keyPressEvent(QKeyEvent* event)
 
 void frmSetup::refresh_para()
 {
+    // The operator stays on the tab he looks at. Disabling the current tab
+    // (the first system's page while logging runs and its evaluator has not
+    // reported yet) would make the tab control select another one.
+    const int shown_tab = SSTab_->currentIndex();
     dlg_nsys_ = st_.configured();
     for (int i = 0; i < dlg_nsys_; ++i) {
         const SystemRecord& r = st_.system(i);
@@ -86,6 +90,7 @@ void frmSetup::refresh_para()
         SSTab_->setTabEnabled(i + 1, false);
     }
     show_number_of_systems(st_.configured());
+    SSTab_->setCurrentIndex(shown_tab);
 }
 
 void frmSetup::show_number_of_systems(int n)

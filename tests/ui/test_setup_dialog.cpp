@@ -386,10 +386,50 @@ private slots:
                 ++editable;
         QCOMPARE(editable, 0);
         // The rows are also disabled in their own right, so a refresh does
-        // not bring them back.
+        // not bring them back; the dialog stays on the first system's page.
         click(w, "cmd_Refresh");
+        QCOMPARE(child<QTabWidget>(w, QStringLiteral("SSTab"))->currentIndex(), 1);
+        QVERIFY(!frame->isEnabled());
         QVERIFY(!child<QComboBox>(w, nm("Select_com", 0))->isEnabled());
         QVERIFY(!child<QLineEdit>(w, QStringLiteral("Text_evtlogfile_path"))->isEnabled());
+    }
+
+    // Refresh keeps the tab the operator looks at, also one whose page is
+    // disabled and one that a parameter block arriving meanwhile enables.
+    void refresh_stays_on_the_shown_tab_data()
+    {
+        QTest::addColumn<bool>("logging");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("block_arrives");
+        QTest::newRow("logging, first page, no block") << true << 1 << false;
+        QTest::newRow("logging, first page, block arrives") << true << 1 << true;
+        QTest::newRow("logging, settings") << true << 0 << false;
+        QTest::newRow("not logging, settings") << false << 0 << true;
+        QTest::newRow("not logging, second page") << false << 2 << false;
+    }
+
+    void refresh_stays_on_the_shown_tab()
+    {
+        QFETCH(bool, logging);
+        QFETCH(int, tab);
+        QFETCH(bool, block_arrives);
+        Station s;
+        s.st.logging_on = to_flag(logging);
+        s.st.system(1).para_loaded = kTrue;
+        s.st.system(1).para_page_ena = kTrue;
+        frmSetup w(s.st, *s.ini);
+        w.show();
+        auto* tabs = child<QTabWidget>(w, QStringLiteral("SSTab"));
+        tabs->setCurrentIndex(tab);
+        if (block_arrives) {
+            s.st.system(0).para_loaded = kTrue;
+            s.st.system(0).para_page_ena = kTrue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            click(w, "cmd_Refresh");
+            QCOMPARE(tabs->currentIndex(), tab);
+        }
+        QCOMPARE(tabs->isTabEnabled(1), block_arrives);
     }
 
     void event_log_option_follows_the_setting_data()
