@@ -120,6 +120,12 @@ std::optional<std::pair<long long, long long>> FrmSetupTCP::manual_request_range
         client_->show_status(modbus_text::kNotConnected, StatusColour::Red);
         return std::nullopt;
     }
+    if (client_->busy()) {
+        // The status line would otherwise still report the earlier request
+        // ("Registers read") as if this one had been answered.
+        client_->show_status(modbus_text::kRequestNotSent, StatusColour::Yellow);
+        return std::nullopt;
+    }
     const long long start = clamp_field(view_->start_field(), kMaxSendBase);
     const long long count = clamp_field(view_->count_field(), kMaxCount);
     if (!manual_range_ok(start, count))
