@@ -52,23 +52,38 @@ QString qs(std::string_view s)
 
 void FrmSetupTCP::save_parameters()
 {
-    // Negative numbers and an empty count make no sense to the server; the
-    // whole save is refused before anything is written.
+    // Negative numbers and an empty count make no sense to the server. Where
+    // the operator can correct the field (it is enabled) the whole save is
+    // refused before anything is written. The start register and the count
+    // lie in the register view, which is greyed while a block kind is
+    // transmitted: a value there that cannot be saved (one read from the
+    // configuration file) is left as it stands, in the field, the setting and
+    // the file, and everything else is saved. It comes up again once the
+    // view can be edited.
+    QLineEdit* const start_field = view_->start_field();
+    QLineEdit* const count_field = view_->count_field();
+    bool keep_start = false;
+    bool keep_count = false;
     const struct {
         QLineEdit* field;
         long long lowest;
         const char* message;
+        bool* keep_when_greyed;  // nullptr: the field is always editable
     } checks[] = {
-        {ip_port_, 0, "The target IP port must not be negative !"},
-        {reg_base_, 0, "The register base address must not be negative !"},
-        {view_->start_field(), 0, "The start register must not be negative !"},
-        {view_->count_field(), 1, "The number of registers must be at least 1 !"},
+        {ip_port_, 0, "The target IP port must not be negative !", nullptr},
+        {reg_base_, 0, "The register base address must not be negative !", nullptr},
+        {start_field, 0, "The start register must not be negative !", &keep_start},
+        {count_field, 1, "The number of registers must be at least 1 !", &keep_count},
     };
     for (const auto& c : checks) {
-        if (field_number(c.field) < c.lowest) {
-            ask_operator(this, QString::fromLatin1(kAppTitle), QString::fromLatin1(c.message), QuestionIcon::Warning);
-            return;
+        if (field_number(c.field) >= c.lowest)
+            continue;
+        if (c.keep_when_greyed && !c.field->isEnabled()) {
+            *c.keep_when_greyed = true;
+            continue;
         }
+        ask_operator(this, QString::fromLatin1(kAppTitle), QString::fromLatin1(c.message), QuestionIcon::Warning);
+        return;
     }
 
     const std::string address = ip_adr_->text().toStdString();
@@ -84,9 +99,11 @@ void FrmSetupTCP::save_parameters()
     write_key(key::kREGBase, number_text(base));
     st_.reg_base = static_cast<std::int32_t>(base);
 
-    const long long count = clamp_field(view_->count_field(), kMaxCount);
-    write_key(key::kREGNumber, view_->count_field()->text().toStdString());
-    st_.reg_number = static_cast<Word>(count);
+    if (!keep_count) {
+        const long long count = clamp_field(count_field, kMaxCount);
+        write_key(key::kREGNumber, count_field->text().toStdString());
+        st_.reg_number = static_cast<Word>(count);
+    }
 
     write_key(key::kIPAutoC, number_text(st_.ip_autoc));
     write_key(key::kIPenaTRS, number_text(st_.ip_ena_trs));
@@ -94,8 +111,10 @@ void FrmSetupTCP::save_parameters()
     write_key(key::kIPsysstat, number_text(st_.ip_sysstat));
     write_key(key::kIPparameter, number_text(st_.ip_parameter));
 
-    clamp_field(view_->start_field(), kMaxSendBase);
-    write_key(key::kSendbase, view_->start_field()->text().toStdString());
+    if (!keep_start) {
+        clamp_field(start_field, kMaxSendBase);
+        write_key(key::kSendbase, start_field->text().toStdString());
+    }
 
     if (st_.ip_autoc == 1)
         client_->TCP_connect(1);
@@ -118,6 +137,12 @@ std::optional<std::pair<long long, long long>> FrmSetupTCP::manual_request_range
 {
     if (client_->socket_state() != kSocketConnected) {
         client_->show_status(modbus_text::kNotConnected, StatusColour::Red);
+        return std::nullopt;
+    }
+    if (client_->busy()) {
+        // The status line would otherwise still report the earlier request
+        // ("Registers read") as if this one had been answered.
+        client_->show_status(modbus_text::kRequestNotSent, StatusColour::Yellow);
         return std::nullopt;
     }
     const long long start = clamp_field(view_->start_field(), kMaxSendBase);

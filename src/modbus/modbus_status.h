@@ -27,6 +27,9 @@ inline constexpr std::string_view kTimeOut = "Modbus Time Out";
 inline constexpr std::string_view kAutoReset = "TCP IP connection auto reset!";
 inline constexpr std::string_view kReset = "TCP IP connection reset!";
 inline constexpr std::string_view kNotConnected = "Device not connected via TCP/IP";
+// A manual read or write pressed while another request waits for its reply:
+// the client keeps one request at a time, so this one is not sent.
+inline constexpr std::string_view kRequestNotSent = "Request not sent: another request is waiting";
 // A reply whose header cannot belong to this server: the stream is dropped
 // and the connection reset.
 inline constexpr std::string_view kBadReply = "Bad Modbus reply, connection reset";

@@ -45,6 +45,9 @@ frmbrowse::frmbrowse(QWidget* parent) : QDialog(parent)
 
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("Ok"));
+    // Enter in the tree or the drive list takes the directory shown, as "Ok"
+    // does; Escape and the close box leave browse_path() as it was.
+    ok->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(drvList_);

@@ -11,6 +11,7 @@
 
 #include "core/operator_questions.h"
 #include "core/password.h"
+#include "setup/enter_key.h"
 
 namespace tqv {
 
@@ -37,6 +38,9 @@ frmpwd::frmpwd(IniFile& ini, QWidget* parent)
     CmdOK_->setEnabled(false);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("CmdCancel"));
+    // Enter in a field must not press OK before the new password has been
+    // typed twice: update_default_button decides when OK is the default.
+    no_automatic_default_button(*this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -49,6 +53,8 @@ frmpwd::frmpwd(IniFile& ini, QWidget* parent)
 
     // textChanged, not textEdited: OK follows every change of the field.
     connect(oldpasswd_, &QLineEdit::textChanged, this, &frmpwd::old_password_changed);
+    connect(newpasswd_, &QLineEdit::textChanged, this, &frmpwd::update_default_button);
+    connect(newpasswd2_, &QLineEdit::textChanged, this, &frmpwd::update_default_button);
     connect(CmdOK_, &QPushButton::clicked, this, &frmpwd::ok_clicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -73,9 +79,31 @@ void frmpwd::showEvent(QShowEvent* event)
     }
 }
 
+void frmpwd::keyPressEvent(QKeyEvent* event)
+{
+    // In a field, Enter presses the default button, which OK is only when it
+    // may store.
+    if (!press_focused_button_on_enter(*this, event))
+        QDialog::keyPressEvent(event);
+}
+
 void frmpwd::old_password_changed(const QString& typed)
 {
     CmdOK_->setEnabled(password_matches(ini_.read("passwd"), typed.toStdString()));
+    update_default_button();
+}
+
+void frmpwd::update_default_button()
+{
+    CmdOK_->setDefault(CmdOK_->isEnabled() && !newpasswd_->text().isEmpty() && !newpasswd2_->text().isEmpty());
+}
+
+bool frmpwd::empty_password_confirmed()
+{
+    return ask_operator(this, QString::fromLatin1(kAppTitle),
+                        QStringLiteral("The new password is empty: anyone can then stop logging. "
+                                       "Store an empty password?"),
+                        QuestionIcon::Warning, QuestionButtons::OkCancel) == Answer::Ok;
 }
 
 void frmpwd::ok_clicked()
@@ -86,6 +114,8 @@ void frmpwd::ok_clicked()
                      QuestionIcon::Critical);
         return;
     }
+    if (newpasswd_->text().isEmpty() && !empty_password_confirmed())
+        return;
     ini_.write("passwd", password_store_form(newpasswd_->text().toStdString()));
     accept();
 }

@@ -15,6 +15,7 @@
 #include "core/config.h"
 #include "core/text_format.h"
 #include "setup/browse_path.h"
+#include "setup/enter_key.h"
 #include "setup/frm_browse.h"
 #include "setup/parameter_page.h"
 #include "setup/setup_names.h"
@@ -50,6 +51,8 @@ frmSetup::frmSetup(StationState& state, IniFile& ini, QWidget* parent)
     layout->addWidget(SSTab_);
     layout->addWidget(build_buttons());
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Enter in a text box presses no button (above all no "Browse").
+    no_automatic_default_button(*this);
 
     // While logging runs the settings are only shown; the dialog then opens on
     // the first system's page. The tab is chosen after the pages are filled,
@@ -60,8 +63,18 @@ frmSetup::frmSetup(StationState& state, IniFile& ini, QWidget* parent)
     SSTab_->setCurrentIndex(logging ? 1 : 0);
 }
 
+void frmSetup::keyPressEvent(QKeyEvent* event)
+{
+    if (!press_focused_button_on_enter(*this, event))
+        QDialog::keyPressEvent(event);
+}
+
 void frmSetup::refresh_para()
 {
+    // The operator stays on the tab he looks at. Disabling the current tab
+    // (the first system's page while logging runs and its evaluator has not
+    // reported yet) would make the tab control select another one.
+    const int shown_tab = SSTab_->currentIndex();
     dlg_nsys_ = st_.configured();
     for (int i = 0; i < dlg_nsys_; ++i) {
         const SystemRecord& r = st_.system(i);
@@ -77,6 +90,7 @@ void frmSetup::refresh_para()
         SSTab_->setTabEnabled(i + 1, false);
     }
     show_number_of_systems(st_.configured());
+    SSTab_->setCurrentIndex(shown_tab);
 }
 
 void frmSetup::show_number_of_systems(int n)
@@ -202,9 +216,10 @@ void frmSetup::event_option_clicked(int option)
 void frmSetup::browse_log_path(int row)
 {
     frmbrowse browse(this);
-    browse.exec();
-    // A window closed without a choice leaves browse_path() as it was, so the
-    // previous choice is taken; the record changes at once, before OK.
+    // Only a directory chosen with "Ok" is taken; a window closed otherwise
+    // leaves the row as it was. The record changes at once, before OK.
+    if (browse.exec() != QDialog::Accepted)
+        return;
     st_.system(row).logpath = browse_path();
     rows_.at(row).Text_logfile_path->setText(qtext(browse_path()));
 }
@@ -212,8 +227,9 @@ void frmSetup::browse_log_path(int row)
 void frmSetup::browse_event_path()
 {
     frmbrowse browse(this);
-    browse.exec();
-    // Reaches evtpath only with OK.
+    // As for the rows: no choice, no change. Reaches evtpath only with OK.
+    if (browse.exec() != QDialog::Accepted)
+        return;
     Text_evtlogfile_path_->setText(qtext(browse_path()));
 }
 

@@ -48,6 +48,9 @@ signals:
     // After OK has stored and saved the settings.
     void settings_saved();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     struct Row {
         QComboBox* Select_com = nullptr;

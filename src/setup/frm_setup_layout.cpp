@@ -135,7 +135,6 @@ QWidget* frmSetup::build_buttons()
     auto add = [&](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), bar);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
         layout->addWidget(b);
         return b;
     };

@@ -76,9 +76,6 @@ ParameterPage::ParameterPage(int index, QWidget* parent) : QGroupBox(parent), in
     row = 0;
     for (const BoxEntry& b : kRight)
         add_box(b.name, b.caption, 2, row++);
-
-    // Nothing on a parameter page is ever sent back to the evaluator.
-    setEnabled(false);
 }
 
 QLineEdit* ParameterPage::add_box(const char* name, const char* caption, int column, int row)
@@ -86,7 +83,11 @@ QLineEdit* ParameterPage::add_box(const char* name, const char* caption, int col
     auto* label = new QLabel(QString::fromLatin1(caption), this);
     auto* box = new QLineEdit(this);
     box->setObjectName(indexed_name(name, index_));
+    // Nothing on a parameter page is ever sent back to the evaluator. The
+    // boxes are read-only rather than disabled: a disabled page greys every
+    // text and is hard to read.
     box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
     box->setFixedWidth(110);
     grid_->addWidget(label, row, column * 2);
     grid_->addWidget(box, row, column * 2 + 1);
@@ -137,7 +138,7 @@ void ParameterPage::show_parameters(const SystemRecord& r)
     // Colour, then size, then text: the headline never shows the new text
     // in the old look.
     const EvaluatorKind kind = evaluator_kind(r.idcode);
-    // The page is disabled, so the colour is set for every colour group.
+    // The colour holds in every colour group, also on a disabled tab.
     QPalette pal = headline_->palette();
     pal.setColor(QPalette::WindowText, QColor(kind.red, kind.green, kind.blue));
     headline_->setPalette(pal);

@@ -1,6 +1,7 @@
 // One evaluator parameter page of the setup dialog: the identity and the
-// parameter set that system `index` last reported, for reading only. The
-// frame is disabled from the start, so nothing on it can be edited.
+// parameter set that system `index` last reported, for reading only. Every
+// box is read-only and takes no focus, so nothing on the page can be edited;
+// the page itself stays enabled so its texts keep their normal colours.
 #pragma once
 
 #include <QGroupBox>

@@ -137,6 +137,37 @@ private slots:
         QCOMPARE(s.box(122)->text(), QString(" 0"));
     }
 
+    // A manual Read or Write pressed while another request waits is not sent,
+    // and the status line says so instead of keeping the earlier success.
+    void manual_request_while_another_waits_is_not_sent()
+    {
+        ModbusServerProcess server;
+        QVERIFY(server.start({"--fault", "silent", "--fault-after", "1"}));
+        Station s(server.port());
+        s.client().set_response_timeout(3000ms);
+        QVERIFY(s.connect_now());
+        s.field("Txt_sendbase")->setText("10");
+        s.field("Txt_regnumber")->setText("3");
+        s.click("Cmd_read_R");
+        QTRY_COMPARE_WITH_TIMEOUT(s.status(), QString("Registers read"), kWait);
+
+        s.click("Cmd_read_R");  // sent; the server no longer answers
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 2, kWait);
+        QVERIFY(s.client().busy());
+        for (const char* button : {"Cmd_read_R", "Cmd_write_R"}) {
+            s.box(0)->setText("-1");
+            s.field("Txt_regnumber")->setText("200");
+            s.click(button);
+            QCOMPARE(s.status(), QString("Request not sent: another request is waiting"));
+            QCOMPARE(s.colour(), StatusColour::Yellow);
+            // Nothing of the request was prepared: no clamps, no box rewritten.
+            QCOMPARE(s.field("Txt_regnumber")->text(), QString("200"));
+            QCOMPARE(s.box(0)->text(), QString("-1"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(s.status(), QString("Modbus Time Out"), kWait);
+        QCOMPARE(server.requests().size(), 2);
+    }
+
     // Replies cut in two arrivals, or two replies in one arrival, keep the
     // stream in step: every later reply is still read right.
     void replies_are_taken_by_length_data()

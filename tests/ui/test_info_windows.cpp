@@ -187,6 +187,39 @@ private slots:
         QCOMPARE(QString::fromStdString(browse_path()), before);
     }
 
+    // Enter in the tree or the drive list takes the directory shown, as Ok
+    // does; Escape there leaves the previous choice.
+    void keys_in_the_path_select_window_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("Return in the tree") << QStringLiteral("dirList") << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter in the drive list") << QStringLiteral("drvList") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Escape in the tree") << QStringLiteral("dirList") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Escape in the drive list") << QStringLiteral("drvList") << int(Qt::Key_Escape) << false;
+    }
+
+    void keys_in_the_path_select_window()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(bool, chosen);
+        browse_path() = "/earlier/choice/";
+        QTemporaryDir tmp;
+        frmbrowse w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        choose_directory(w, tmp.path());
+        auto* input = w.findChild<QWidget*>(control);
+        input->setFocus();
+        QTest::keyClick(input, static_cast<Qt::Key>(key));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), chosen ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(QString::fromStdString(browse_path()),
+                 chosen ? QDir::cleanPath(tmp.path()) + QLatin1Char('/') : QStringLiteral("/earlier/choice/"));
+    }
+
     void opens_at_the_previous_choice()
     {
         QTemporaryDir tmp;

@@ -222,6 +222,92 @@ private slots:
         QVERIFY(!s.ini_exists());  // nothing saved
     }
 
+    // A start register or count from the configuration file that cannot be
+    // saved, in the register view greyed by a block kind: the operator cannot
+    // correct it there, so the save goes through for everything else and the
+    // value stays as it was, shown and stored. Once the view can be edited
+    // again, the save is refused with the message.
+    void save_leaves_a_greyed_value_it_cannot_save_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("start register") << "Txt_sendbase" << "Sendbase" << "-5"
+                                        << "The start register must not be negative !";
+        QTest::newRow("count") << "Txt_regnumber" << "REGNumber" << "-4"
+                               << "The number of registers must be at least 1 !";
+    }
+    void save_leaves_a_greyed_value_it_cannot_save()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        Station s;
+        s.ini.write(key.toStdString(), stored.toStdString());
+        if (field == "Txt_sendbase")
+            s.st.sendbase = stored.toInt();
+        else
+            s.st.reg_number = Word(stored.toInt());
+        s.st.reg_view = 1;
+        s.st.ip_sysstat = 1;
+        s.load();
+        QVERIFY(!s.field(field)->isEnabled());
+        QCOMPARE(s.field(field)->text(), stored);
+
+        s.field("Txt_IPadr")->setText("192.168.5.6");
+        s.field("Txt_regbase")->setText("99999");
+        s.click("Cmd_save");
+        QVERIFY(questions_.asked.empty());
+        QCOMPARE(s.ini_value("IPAdr"), QString("192.168.5.6"));
+        QCOMPARE(s.ini_value("Ipsysstat"), QString("1"));
+        QCOMPARE(s.field("Txt_regbase")->text(), QString("62300"));
+        QCOMPARE(s.ini_value("REGBase"), QString("62300"));
+        QCOMPARE(s.field(field)->text(), stored);
+        QCOMPARE(s.ini_value(key.toLatin1().constData()), stored);
+        if (field == "Txt_regnumber")
+            QCOMPARE(s.st.reg_number, Word(-4));
+        // The other field of the view is saved as usual.
+        const QString other = field == "Txt_sendbase" ? "REGNumber" : "Sendbase";
+        QVERIFY(!s.ini_value(other.toLatin1().constData()).isEmpty());
+
+        s.check(4)->click();  // no block kind left: the view can be edited
+        QVERIFY(s.field(field)->isEnabled());
+        s.field("Txt_IPadr")->setText("192.168.5.7");
+        s.click("Cmd_save");
+        QCOMPARE(questions_.asked.size(), std::size_t{1});
+        QCOMPARE(questions_.asked[0].text, message);
+        QCOMPARE(s.ini_value("IPAdr"), QString("192.168.5.6"));
+    }
+
+    // Enter and Escape in any field press no button: nothing is saved, sent
+    // or closed.
+    void enter_and_escape_in_the_fields_do_nothing()
+    {
+        Station s;
+        s.st.reg_view = 1;
+        FrmSetupTCP& w = s.load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString status = s.status();
+        const auto fields = w.findChildren<QLineEdit*>();
+        QVERIFY(fields.size() > 120);
+        for (QLineEdit* f : fields) {
+            if (!f->isEnabled() || !f->isVisible())
+                continue;
+            const QString before = f->text();
+            f->setFocus();
+            for (auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+                QTest::keyClick(f, key);
+            QVERIFY2(w.isVisible(), qPrintable(f->objectName()));
+            QCOMPARE(f->text(), before);
+        }
+        QCOMPARE(s.status(), status);
+        QVERIFY(questions_.asked.empty());
+        QVERIFY(!s.ini_exists());
+    }
+
     void manual_transfer_needs_a_connection()
     {
         Station s;

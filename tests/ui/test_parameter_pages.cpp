@@ -100,8 +100,79 @@ private slots:
             QCOMPARE(box(w, name, 0), QString());
         QCOMPARE(headline(w, 0)->text(), QStringLiteral("Waiting for data !"));
         QCOMPARE(headline(w, 0)->font().pointSizeF(), 14.25);
-        // Read only: the frame itself is disabled.
-        QVERIFY(!w.findChild<QGroupBox*>(nm("Frame_sensor", 1))->isEnabled());
+    }
+
+    // Nothing on a page can be edited: no box takes the focus, typing into
+    // one changes nothing.
+    void boxes_cannot_be_edited()
+    {
+        Station s(2);
+        s.receive_parameters(1, "05K01");
+        frmSetup w(s.st, *s.ini);
+        w.show();
+        auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("SSTab"));
+        tabs->setCurrentIndex(2);
+        const auto boxes = w.findChild<QGroupBox*>(nm("Frame_sensor", 1))->findChildren<QLineEdit*>();
+        QCOMPARE(boxes.size(), 22);
+        for (QLineEdit* b : boxes) {
+            QVERIFY2(b->isReadOnly(), qPrintable(b->objectName()));
+            QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+            const QString before = b->text();
+            QTest::mouseClick(b, Qt::LeftButton);
+            QVERIFY2(!b->hasFocus(), qPrintable(b->objectName()));
+            QTest::keyClicks(b, QStringLiteral("9x"));
+            QTest::keyClick(b, Qt::Key_Backspace);
+            QCOMPARE(b->text(), before);
+        }
+        QCOMPARE(box(w, "Txt_almlevel", 1), QStringLiteral("70"));
+    }
+
+    // The pages are for reading: their values and captions are drawn in the
+    // normal text colours, not in the pale grey of disabled controls.
+    void page_texts_are_drawn_in_the_normal_colours_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::newRow("value box") << QStringLiteral("Txt_trsdirty(1)") << int(QPalette::Text);
+        QTest::newRow("identity box") << QStringLiteral("Txt_eva_snr(1)") << int(QPalette::Text);
+        QTest::newRow("caption") << QStringLiteral("caption") << int(QPalette::WindowText);
+    }
+
+    void page_texts_are_drawn_in_the_normal_colours()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        Station s(2);
+        s.receive_parameters(1, "05K01");
+        frmSetup w(s.st, *s.ini);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.findChild<QTabWidget*>(QStringLiteral("SSTab"))->setCurrentIndex(2);
+        auto* page = w.findChild<QGroupBox*>(nm("Frame_sensor", 1));
+        QWidget* target = nullptr;
+        if (control == QStringLiteral("caption")) {
+            for (QLabel* l : page->findChildren<QLabel*>())
+                if (l->text() == QStringLiteral("Digits for TRS dirty error"))
+                    target = l;
+        } else {
+            target = page->findChild<QWidget*>(control);
+        }
+        QVERIFY(target);
+
+        const auto colour_role = static_cast<QPalette::ColorRole>(role);
+        const QColor normal = target->palette().color(QPalette::Active, colour_role);
+        const QColor grey = target->palette().color(QPalette::Disabled, colour_role);
+        QVERIFY(qAbs(normal.lightness() - grey.lightness()) > 40);  // the style tells them apart
+
+        // The darkest pixel of the drawn control is a pixel of its text.
+        const QImage image = target->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                darkest = qMin(darkest, QColor(image.pixel(x, y)).lightness());
+        QVERIFY2(qAbs(darkest - normal.lightness()) < qAbs(darkest - grey.lightness()),
+                 qPrintable(QStringLiteral("darkest %1, normal %2, grey %3")
+                                .arg(darkest).arg(normal.lightness()).arg(grey.lightness())));
     }
 
     void main_alarm_level_2_of_100_reads_off_data()
@@ -152,7 +223,7 @@ private slots:
         frmSetup w(s.st, *s.ini);
         QLabel* h = headline(w, 0);
         QCOMPARE(h->text(), text);
-        // The page is disabled, so the colour must hold in every colour group.
+        // The colour holds in every colour group, also on a disabled tab.
         QCOMPARE(h->palette().color(QPalette::Disabled, QPalette::WindowText), colour);
         QCOMPARE(h->palette().color(QPalette::Active, QPalette::WindowText), colour);
         QCOMPARE(h->font().pointSizeF(), 16.0);

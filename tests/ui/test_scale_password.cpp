@@ -162,8 +162,10 @@ private slots:
         QTest::keyClick(field(w, "oldpasswd"), Qt::Key_Backspace);
         QVERIFY(button(w, "CmdOK")->isEnabled());
 
-        // An empty pair is a valid new password, stored in its salted form.
+        // An empty pair is a valid new password, stored in its salted form
+        // once the operator has confirmed it.
         QTest::mouseClick(button(w, "CmdOK"), Qt::LeftButton);
+        QCOMPARE(questions_.asked.size(), std::size_t(1));
         QVERIFY(!w.isVisible());
         const std::string stored = c.ini->read("passwd");
         QVERIFY(is_password_store_form(stored));
@@ -240,6 +242,121 @@ private slots:
         again.show();
         QTest::keyClicks(field(again, "oldpasswd"), QStringLiteral("Harbour7"));
         QVERIFY(button(again, "CmdOK")->isEnabled());
+    }
+
+    // Enter in any field, with the right old password and the new fields
+    // empty, stores nothing and asks nothing: OK is not the default button.
+    void enter_with_empty_new_fields_stores_nothing_data()
+    {
+        QTest::addColumn<QString>("field_name");
+        QTest::newRow("old password") << QStringLiteral("oldpasswd");
+        QTest::newRow("new password") << QStringLiteral("newpasswd");
+        QTest::newRow("confirmation") << QStringLiteral("newpasswd2");
+    }
+
+    void enter_with_empty_new_fields_stores_nothing()
+    {
+        QFETCH(QString, field_name);
+        Config c;
+        const std::string before = password_store_form("Secret");
+        c.ini->write("passwd", before);
+        frmpwd w(*c.ini);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClicks(field(w, "oldpasswd"), QStringLiteral("Secret"));
+        QVERIFY(button(w, "CmdOK")->isEnabled());
+
+        QLineEdit* f = w.findChild<QLineEdit*>(field_name);
+        f->setFocus();
+        for (auto key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(f, key);
+        QVERIFY(w.isVisible());
+        QVERIFY(questions_.asked.empty());
+        QCOMPARE(c.ini->read("passwd"), before);
+        QVERIFY(!button(w, "CmdOK")->isDefault());
+        QVERIFY(!button(w, "CmdCancel")->isDefault());
+    }
+
+    // A new password typed in one field only is not stored by Enter either;
+    // typed twice, Enter in the confirmation field stores it.
+    void enter_stores_a_new_password_typed_twice()
+    {
+        Config c;
+        c.ini->write("passwd", password_store_form("Secret"));
+        frmpwd w(*c.ini);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClicks(field(w, "oldpasswd"), QStringLiteral("Secret"));
+        QTest::keyClicks(field(w, "newpasswd"), QStringLiteral("Harbour7"));
+        QVERIFY(!button(w, "CmdOK")->isDefault());
+        QTest::keyClick(field(w, "newpasswd"), Qt::Key_Return);
+        QVERIFY(w.isVisible());
+        QVERIFY(password_matches(c.ini->read("passwd"), "Secret"));
+
+        QTest::keyClicks(field(w, "newpasswd2"), QStringLiteral("Harbour7"));
+        QVERIFY(button(w, "CmdOK")->isDefault());
+        QTest::keyClick(field(w, "newpasswd2"), Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QVERIFY(questions_.asked.empty());
+        QVERIFY(password_matches(c.ini->read("passwd"), "Harbour7"));
+    }
+
+    // OK with an empty pair asks first, naming the consequence; Cancel in the
+    // question stores nothing and leaves the window open.
+    void empty_new_password_needs_a_confirmation()
+    {
+        Config c;
+        const std::string before = password_store_form("Secret");
+        c.ini->write("passwd", before);
+        frmpwd w(*c.ini);
+        w.show();
+        QTest::keyClicks(field(w, "oldpasswd"), QStringLiteral("Secret"));
+        questions_.answers = {Answer::Cancel};
+        QTest::mouseClick(button(w, "CmdOK"), Qt::LeftButton);
+        QCOMPARE(questions_.asked.size(), std::size_t(1));
+        QCOMPARE(questions_.asked[0].text,
+                 QStringLiteral("The new password is empty: anyone can then stop logging. Store an empty password?"));
+        QCOMPARE(questions_.asked[0].buttons, QuestionButtons::OkCancel);
+        QCOMPARE(questions_.asked[0].icon, QuestionIcon::Warning);
+        QVERIFY(w.isVisible());
+        QCOMPARE(c.ini->read("passwd"), before);
+
+        QTest::mouseClick(button(w, "CmdOK"), Qt::LeftButton);  // answered OK
+        QCOMPARE(questions_.asked.size(), std::size_t(2));
+        QVERIFY(!w.isVisible());
+        QVERIFY(password_matches(c.ini->read("passwd"), ""));
+    }
+
+    // Enter on the focused Cancel button cancels, even when OK is the default.
+    void enter_on_cancel_and_escape_and_close_box_store_nothing_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Enter on Cancel") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("close box") << 2;
+    }
+
+    void enter_on_cancel_and_escape_and_close_box_store_nothing()
+    {
+        QFETCH(int, way);
+        Config c;
+        c.ini->write("passwd", "Secret");
+        frmpwd w(*c.ini);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        type_passwords(w, QStringLiteral("Secret"), QStringLiteral("a"), QStringLiteral("a"));
+        QVERIFY(button(w, "CmdOK")->isDefault());
+        if (way == 0) {
+            button(w, "CmdCancel")->setFocus();
+            QTest::keyClick(button(w, "CmdCancel"), Qt::Key_Return);
+        } else if (way == 1) {
+            QTest::keyClick(field(w, "newpasswd2"), Qt::Key_Escape);
+        } else {
+            w.close();
+        }
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(c.ini->read("passwd"), std::string("Secret"));
     }
 
     void cancel_stores_nothing()

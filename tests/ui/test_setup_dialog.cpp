@@ -108,28 +108,68 @@ void click(QWidget& w, const char* name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// Answers the path-select window that a Browse button opens: chooses
-// `directory` and presses Ok, or closes the window when `directory` is empty.
-void answer_path_select(const QString& directory)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [directory, poll] {
+// Answers every path-select window that opens while it lives: chooses
+// `directory` and presses Ok, or leaves without a choice by the close box or
+// by Escape. Counts the windows it saw.
+class PathSelectAnswer {
+public:
+    enum class Way { Choose, CloseBox, Escape };
+
+    explicit PathSelectAnswer(Way way, const QString& directory = QString()) : way_(way), directory_(directory)
+    {
+        poll_.setInterval(20);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { answer(); });
+        poll_.start();
+    }
+    int opened() const { return opened_; }
+
+private:
+    void answer()
+    {
         auto* w = qobject_cast<frmbrowse*>(QApplication::activeModalWidget());
-        if (!w)
+        if (!w || !w->isVisible())
             return;
-        poll->stop();
-        poll->deleteLater();
-        if (directory.isEmpty()) {
-            w->close();
-            return;
-        }
+        ++opened_;
         auto* tree = w->findChild<QTreeView*>(QStringLiteral("dirList"));
-        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-        tree->setCurrentIndex(model->index(directory));
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Ok")), Qt::LeftButton);
-    });
-    poll->start();
+        switch (way_) {
+        case Way::Choose: {
+            auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+            tree->setCurrentIndex(model->index(directory_));
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Ok")), Qt::LeftButton);
+            break;
+        }
+        case Way::CloseBox: w->close(); break;
+        case Way::Escape: QTest::keyClick(tree, Qt::Key_Escape); break;
+        }
+    }
+
+    Way way_;
+    QString directory_;
+    QTimer poll_;
+    int opened_ = 0;
+};
+
+// The settings tab's input controls that take keys, with their names.
+QList<QWidget*> key_inputs(QWidget& w)
+{
+    QList<QWidget*> out;
+    auto* frame = w.findChild<QGroupBox*>(QStringLiteral("frame_comport"));
+    for (QWidget* c : frame->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c)) && c->isEnabled())
+            out << c;
+    return out;
+}
+
+// Every text of the settings tab, to see that nothing changed.
+QStringList texts_of(QWidget& w)
+{
+    QStringList out;
+    auto* frame = w.findChild<QGroupBox*>(QStringLiteral("frame_comport"));
+    for (QLineEdit* e : frame->findChildren<QLineEdit*>())
+        out << e->objectName() + QLatin1Char('=') + e->text();
+    for (QComboBox* c : frame->findChildren<QComboBox*>())
+        out << c->objectName() + QLatin1Char('=') + c->currentText();
+    return out;
 }
 
 }  // namespace
@@ -346,10 +386,50 @@ private slots:
                 ++editable;
         QCOMPARE(editable, 0);
         // The rows are also disabled in their own right, so a refresh does
-        // not bring them back.
+        // not bring them back; the dialog stays on the first system's page.
         click(w, "cmd_Refresh");
+        QCOMPARE(child<QTabWidget>(w, QStringLiteral("SSTab"))->currentIndex(), 1);
+        QVERIFY(!frame->isEnabled());
         QVERIFY(!child<QComboBox>(w, nm("Select_com", 0))->isEnabled());
         QVERIFY(!child<QLineEdit>(w, QStringLiteral("Text_evtlogfile_path"))->isEnabled());
+    }
+
+    // Refresh keeps the tab the operator looks at, also one whose page is
+    // disabled and one that a parameter block arriving meanwhile enables.
+    void refresh_stays_on_the_shown_tab_data()
+    {
+        QTest::addColumn<bool>("logging");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("block_arrives");
+        QTest::newRow("logging, first page, no block") << true << 1 << false;
+        QTest::newRow("logging, first page, block arrives") << true << 1 << true;
+        QTest::newRow("logging, settings") << true << 0 << false;
+        QTest::newRow("not logging, settings") << false << 0 << true;
+        QTest::newRow("not logging, second page") << false << 2 << false;
+    }
+
+    void refresh_stays_on_the_shown_tab()
+    {
+        QFETCH(bool, logging);
+        QFETCH(int, tab);
+        QFETCH(bool, block_arrives);
+        Station s;
+        s.st.logging_on = to_flag(logging);
+        s.st.system(1).para_loaded = kTrue;
+        s.st.system(1).para_page_ena = kTrue;
+        frmSetup w(s.st, *s.ini);
+        w.show();
+        auto* tabs = child<QTabWidget>(w, QStringLiteral("SSTab"));
+        tabs->setCurrentIndex(tab);
+        if (block_arrives) {
+            s.st.system(0).para_loaded = kTrue;
+            s.st.system(0).para_page_ena = kTrue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            click(w, "cmd_Refresh");
+            QCOMPARE(tabs->currentIndex(), tab);
+        }
+        QCOMPARE(tabs->isTabEnabled(1), block_arrives);
     }
 
     void event_log_option_follows_the_setting_data()
@@ -396,16 +476,14 @@ private slots:
         QTemporaryDir logs;
         frmSetup w(s.st, *s.ini);
         w.show();
-        answer_path_select(logs.path());
-        click(w, "cmd_browse_path(1)");
+        {
+            PathSelectAnswer answer(PathSelectAnswer::Way::Choose, logs.path());
+            click(w, "cmd_browse_path(1)");
+            QCOMPARE(answer.opened(), 1);
+        }
         const std::string expected = (logs.path() + QLatin1Char('/')).toStdString();
         QCOMPARE(s.st.system(1).logpath, expected);
         QCOMPARE(child<QLineEdit>(w, nm("Text_logfile_path", 1))->text().toStdString(), expected);
-
-        // Closed without a choice: the previous choice is taken again.
-        answer_path_select(QString());
-        click(w, "cmd_browse_path(2)");
-        QCOMPARE(s.st.system(2).logpath, expected);
     }
 
     void browse_for_the_event_log_reaches_evtpath_only_with_ok()
@@ -414,14 +492,135 @@ private slots:
         QTemporaryDir events;
         frmSetup w(s.st, *s.ini);
         w.show();
-        answer_path_select(events.path());
-        click(w, "cmd_browse_evtpath");
+        {
+            PathSelectAnswer answer(PathSelectAnswer::Way::Choose, events.path());
+            click(w, "cmd_browse_evtpath");
+        }
         const QString expected = events.path() + QLatin1Char('/');
         QCOMPARE(child<QLineEdit>(w, QStringLiteral("Text_evtlogfile_path"))->text(), expected);
         QCOMPARE(s.st.evtpath, std::string("/var/events/"));
         click(w, "cmd_OK");
         QCOMPARE(QString::fromStdString(s.st.evtpath), expected);
         QCOMPARE(QString::fromStdString(s.ini->read("evtpath")), expected);
+    }
+
+    // A path-select window left without a choice changes neither the field it
+    // serves nor the record, for both kinds of Browse, at the first use (no
+    // choice yet) and after an earlier choice; OK then saves the old paths.
+    void browse_left_without_a_choice_changes_nothing_data()
+    {
+        QTest::addColumn<QString>("browse_button");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("earlier_choice");
+        const auto close_box = int(PathSelectAnswer::Way::CloseBox);
+        const auto escape = int(PathSelectAnswer::Way::Escape);
+        QTest::newRow("row, close box, first use") << QStringLiteral("cmd_browse_path(2)") << close_box << false;
+        QTest::newRow("row, Escape, earlier choice") << QStringLiteral("cmd_browse_path(2)") << escape << true;
+        QTest::newRow("event log, close box, first use") << QStringLiteral("cmd_browse_evtpath") << close_box << false;
+        QTest::newRow("event log, Escape, earlier choice") << QStringLiteral("cmd_browse_evtpath") << escape << true;
+    }
+
+    void browse_left_without_a_choice_changes_nothing()
+    {
+        QFETCH(QString, browse_button);
+        QFETCH(int, way);
+        QFETCH(bool, earlier_choice);
+        Station s;
+        QTemporaryDir earlier;
+        frmSetup w(s.st, *s.ini);
+        w.show();
+        if (earlier_choice) {
+            PathSelectAnswer answer(PathSelectAnswer::Way::Choose, earlier.path());
+            click(w, "cmd_browse_path(0)");
+            QVERIFY(!browse_path().empty());
+        }
+        const QStringList before = texts_of(w);
+        {
+            PathSelectAnswer answer(static_cast<PathSelectAnswer::Way>(way));
+            click(w, qPrintable(browse_button));
+            QCOMPARE(answer.opened(), 1);
+        }
+        QCOMPARE(texts_of(w), before);
+        QCOMPARE(s.st.system(2).logpath, std::string("/logs/sys3/"));
+        click(w, "cmd_OK");
+        QCOMPARE(s.ini->read("logpath 3"), std::string("/logs/sys3/"));
+        QCOMPARE(s.ini->read("evtpath"), std::string("/var/events/"));
+    }
+
+    // Enter in any text box or list of the settings tab presses no button:
+    // no path-select window opens, nothing changes and the dialog stays open.
+    void enter_in_a_field_presses_no_button()
+    {
+        Station s;
+        frmSetup w(s.st, *s.ini);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QStringList before = texts_of(w);
+        const QList<QWidget*> inputs = key_inputs(w);
+        QVERIFY(inputs.size() > 20);
+        PathSelectAnswer answer(PathSelectAnswer::Way::CloseBox);
+        for (QWidget* input : inputs) {
+            input->setFocus();
+            for (auto key : {Qt::Key_Return, Qt::Key_Enter})
+                QTest::keyClick(input, key);
+            QVERIFY2(w.isVisible(), qPrintable(input->objectName()));
+            QVERIFY2(answer.opened() == 0, qPrintable(input->objectName()));
+        }
+        QCOMPARE(texts_of(w), before);
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            QVERIFY2(!b->isDefault(), qPrintable(b->objectName()));
+        click(w, "cmd_OK");
+        QCOMPARE(s.st.evtpath, std::string("/var/events/"));
+        QCOMPARE(s.st.system(0).logpath, std::string("/logs/sys1/"));
+    }
+
+    // The keyboard still reaches every button: Enter on a focused Browse opens
+    // the path-select window, Enter on a focused OK saves.
+    void enter_on_a_focused_button_presses_it()
+    {
+        Station s;
+        QTemporaryDir events;
+        frmSetup w(s.st, *s.ini);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        {
+            PathSelectAnswer answer(PathSelectAnswer::Way::Choose, events.path());
+            auto* browse = child<QPushButton>(w, QStringLiteral("cmd_browse_evtpath"));
+            browse->setFocus();
+            QTest::keyClick(browse, Qt::Key_Return);
+            QCOMPARE(answer.opened(), 1);
+        }
+        auto* ok = child<QPushButton>(w, QStringLiteral("cmd_OK"));
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(QString::fromStdString(s.st.evtpath), events.path() + QLatin1Char('/'));
+    }
+
+    // Escape in a field and the close box leave like Cancel.
+    void escape_and_close_box_store_nothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void escape_and_close_box_store_nothing()
+    {
+        QFETCH(bool, escape);
+        Station s;
+        frmSetup w(s.st, *s.ini);
+        w.show();
+        auto* alm = child<QLineEdit>(w, nm("Text_alm1", 0));
+        alm->setFocus();
+        QTest::keyClicks(alm, QStringLiteral(" changed"));
+        if (escape)
+            QTest::keyClick(alm, Qt::Key_Escape);
+        else
+            w.close();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(s.st.system(0).text_almrel1, std::string("Shutdown 1"));
+        QVERIFY(!QFile::exists(s.ini_path()));
     }
 
     void cancel_stores_nothing()
