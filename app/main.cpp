@@ -112,7 +112,14 @@ int main(int argc, char* argv[])
     // Fill the usable screen also where no window manager maximizes it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
-    QMetaObject::invokeMethod(&window, [&window] { window.startup(); }, Qt::QueuedConnection);
+    // The window appears once start-up has built it and given it its caption;
+    // a start-up that ends the station never shows it.
+    QMetaObject::invokeMethod(
+        &window,
+        [&window] {
+            if (window.startup())
+                window.showMaximized();
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }

@@ -26,7 +26,7 @@ constexpr int kMinScreenHeight = 1070;
 constexpr const char* kStartLine = ";Vrin Logger software started !";
 }  // namespace
 
-void mainfrm::startup()
+bool mainfrm::startup()
 {
     StationState& st = station_.state;
     debug_trace("Programmstart");
@@ -52,7 +52,7 @@ void mainfrm::startup()
             station_.events.event_init();
             station_.events.event_write(kStartLine);
             close();
-            return;
+            return false;
         }
     }
 
@@ -65,6 +65,7 @@ void mainfrm::startup()
         logging_->startstop_click();
     setWindowTitle(QLatin1String(kCaption) + QLatin1String(kVersionText));
     modbus_->startup_connect();
+    return true;
 }
 
 void mainfrm::save_tab_positions()

@@ -1,0 +1,162 @@
+// The real station on a real desktop: Xvfb with and without a window manager
+// (openbox), driven as an operator does with xdotool. Start-up, the windows'
+// stacking and focus, and the ways of ending the station.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "pty_pair.h"
+#include "x_session.h"
+
+using tqv::test::PtyPair;
+using tqv::test::XSession;
+
+namespace {
+
+const QString kCaption = QStringLiteral(" Varnel / Vrin Data Logger  Version 3.16_6DOZ ");
+const QString kDesignCaption = QStringLiteral("Vrin");
+const QString kStartLine = QStringLiteral(";Vrin Logger software started !");
+const QString kStopLine = QStringLiteral(";Vrin Data Logger software stopped !");
+
+// The event texts of a log, without "#date time ".
+QStringList event_lines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (!l.isEmpty())
+            out << QString::fromLatin1(l).remove(QLatin1Char('\r')).mid(21);
+    return out;
+}
+
+// The station in a working directory of its own, shown on `session`.
+class Station {
+public:
+    Station(const XSession& session, const QString& extra_settings = {}) : session_(session)
+    {
+        QDir(dir_.path()).mkpath(QStringLiteral("ports"));
+        QFile ini(dir_.filePath(QStringLiteral("TQV-Zidavi6RUZ.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(QStringLiteral("[TQV-Zidavi6RUZ]\nmax_tqvsys= 1\nupd_periode= 250\neventfile_ena= 1\n"
+                                     "evtpath=%1/\nportdir=%1/ports\ncomport 1= 1\nlocation 1=Unit1\nlogpath 1=%1/\n%2")
+                          .arg(dir_.path(), extra_settings)
+                          .toLatin1());
+    }
+    ~Station()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    void start()
+    {
+        process_.setProcessEnvironment(session_.environment());
+        process_.setWorkingDirectory(dir_.path());
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(qEnvironmentVariable("TQV_BINARY_DIR") + QStringLiteral("/tqv-station"), QStringList{});
+        process_.waitForStarted();
+    }
+
+    // Waits for the process to end; true when it ended by itself with code 0.
+    bool ended_cleanly(int ms = 15000)
+    {
+        return process_.waitForFinished(ms) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+    bool running() const { return process_.state() == QProcess::Running; }
+    QProcess& process() { return process_; }
+
+    QString path(const QString& rel) const { return dir_.filePath(rel); }
+    QStringList events() const { return event_lines(path(QStringLiteral("TQV_all_events.txt"))); }
+
+private:
+    const XSession& session_;
+    QTemporaryDir dir_;
+    QProcess process_;
+};
+
+#define REQUIRE_SESSION(session)                                                              \
+    do {                                                                                      \
+        if (!(session).missing().isEmpty())                                                   \
+            QSKIP(qPrintable(QStringLiteral("not installed: ") + (session).missing()));       \
+        QVERIFY2((session).ready(), qPrintable((session).failure()));                         \
+    } while (false)
+
+}  // namespace
+
+class TestStationDesktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void screen_check_comes_before_the_window_data();
+    void screen_check_comes_before_the_window();
+};
+
+void TestStationDesktop::screen_check_comes_before_the_window_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("window_manager");
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("answer");  // the key for the warning; empty: no warning
+
+    QTest::newRow("1910 x 1070, no window manager") << QSize(1910, 1070) << false << 0 << QString();
+    QTest::newRow("1909 x 1080, OK") << QSize(1909, 1080) << true << 0 << QStringLiteral("Return");
+    QTest::newRow("1920 x 1069, OK, no window manager") << QSize(1920, 1069) << false << 0 << QStringLiteral("Return");
+    QTest::newRow("1600 x 900, Cancel") << QSize(1600, 900) << true << 0 << QStringLiteral("Escape");
+    QTest::newRow("1600 x 900, Cancel, no window manager") << QSize(1600, 900) << false << 0 << QStringLiteral("Escape");
+}
+
+void TestStationDesktop::screen_check_comes_before_the_window()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, window_manager);
+    QFETCH(int, panel);
+    QFETCH(QString, answer);
+
+    XSession session({screen, window_manager, panel});
+    REQUIRE_SESSION(session);
+    Station station(session);
+    station.start();
+
+    if (answer.isEmpty()) {
+        QVERIFY2(!session.wait_window(kCaption).isEmpty(), "the main window did not appear");
+        QVERIFY(session.windows(QStringLiteral("WARNING !")).isEmpty());
+        QVERIFY(session.windows(kDesignCaption).isEmpty());
+        QCOMPARE(station.events(), QStringList{kStartLine});
+        return;
+    }
+
+    // The warning stands alone: the window is not there yet, not even with
+    // its design caption.
+    const QString box = session.wait_window(QStringLiteral("WARNING !"));
+    QVERIFY2(!box.isEmpty(), "no screen warning");
+    QVERIFY(session.stays_away(kDesignCaption, 500));
+    QVERIFY(session.windows(kCaption).isEmpty());
+    QVERIFY(station.events().isEmpty());
+    const QRect r = session.geometry(box);
+    QVERIFY2((r.center() - QRect(QPoint(0, 0), screen).center()).manhattanLength() < 80,
+             qPrintable(QStringLiteral("warning at %1,%2").arg(r.x()).arg(r.y())));
+
+    QVERIFY(session.focus(box));
+    session.key(answer);
+    if (answer == QLatin1String("Escape")) {
+        // Cancel: the start line, the stop line, and the end; no window.
+        QVERIFY(station.ended_cleanly());
+        QVERIFY(session.windows(kDesignCaption).isEmpty() && session.windows(kCaption).isEmpty());
+        QCOMPARE(station.events(), (QStringList{kStartLine, kStopLine}));
+    } else {
+        QVERIFY2(!session.wait_window(kCaption).isEmpty(), "the main window did not appear after OK");
+        QVERIFY(session.windows(kDesignCaption).isEmpty());
+        QCOMPARE(station.events(), QStringList{kStartLine});
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStationDesktop)
+#include "test_station_desktop.moc"
