@@ -37,10 +37,11 @@ bool mainfrm::startup()
     for (SerialChannel* c : channels_)
         c->set_port_dir(port_dir_);
 
+    // The whole screen: a panel or task bar does not make it smaller.
     const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect usable = scr ? scr->availableGeometry() : QRect(0, 0, 1920, 1080);
-    st.scr_width = static_cast<Word>(usable.width());
-    st.scr_height = static_cast<Word>(usable.height());
+    const QRect whole = scr ? scr->geometry() : QRect(0, 0, 1920, 1080);
+    st.scr_width = static_cast<Word>(whole.width());
+    st.scr_height = static_cast<Word>(whole.height());
     if (st.scr_width < kMinScreenWidth || st.scr_height < kMinScreenHeight) {
         const QString text = QStringLiteral("Current usable resolution is %1 x %2 dots\r\n"
                                             "Screen does not fulfil the minimum requirements !\r\n\r\n"

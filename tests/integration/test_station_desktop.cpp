@@ -106,6 +106,7 @@ void TestStationDesktop::screen_check_comes_before_the_window_data()
     QTest::addColumn<int>("panel");
     QTest::addColumn<QString>("answer");  // the key for the warning; empty: no warning
 
+    QTest::newRow("1920 x 1080 with a 40 px panel") << QSize(1920, 1080) << true << 40 << QString();
     QTest::newRow("1910 x 1070, no window manager") << QSize(1910, 1070) << false << 0 << QString();
     QTest::newRow("1909 x 1080, OK") << QSize(1909, 1080) << true << 0 << QStringLiteral("Return");
     QTest::newRow("1920 x 1069, OK, no window manager") << QSize(1920, 1069) << false << 0 << QStringLiteral("Return");
