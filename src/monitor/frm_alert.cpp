@@ -133,7 +133,9 @@ FrmAlert::FrmAlert(Station& station, QWidget* main_window)
     setWindowTitle(QStringLiteral("Alarm info"));
     set_background(this, kLightGrey);
     build();
-    set_red_phase(false);
+    // As loaded: black alarm texts on grey, both pictures shown.
+    for (QLabel* l : {Lbl_relay, Lbl_relay2, Lbl_attention})
+        set_text_colour(l, Qt::black);
 
     // Load: blink from now on; the first tick is the red phase.
     timer_alert = new QTimer(this);

@@ -170,9 +170,12 @@ void TestAlarmWindow::blinks_red_first_and_switches_to_the_main_alarm_sound()
     FrmAlert* w = f.alarms.window();
     QVERIFY(QTest::qWaitForWindowExposed(w));
 
-    // Opened on the middle of the main window, grey, pictures dark.
+    // Opened on the middle of the main window, grey, black texts, both
+    // pictures shown.
     QVERIFY((w->frameGeometry().center() - f.main.frameGeometry().center()).manhattanLength() <= 4);
     QCOMPARE(background(w), kGrey);
+    QCOMPARE(label(w, "Lbl_attention")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QVERIFY(!label(w, "Image1")->isHidden() && !label(w, "Image2")->isHidden());
     auto* timer = w->findChild<QTimer*>("timer_alert");
     QVERIFY(timer && timer->isActive());
     QCOMPARE(timer->interval(), 500);
