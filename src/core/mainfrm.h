@@ -91,6 +91,7 @@ private:
     bool ask_stop_gate();
     void write_stop_lines();
     void on_quit();
+    void end_station();
 
     Station& station_;
     std::unique_ptr<MainStationView> view_;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 #include "core/config.h"
 #include "core/debug_trace.h"
@@ -16,6 +18,7 @@
 #include "link/serial_channel.h"
 #include "logging/logging_control.h"
 #include "modbus/modbus_gateway.h"
+#include "monitor/alarm_window.h"
 #include "monitor/frm_abort.h"
 
 namespace tqv {
@@ -107,12 +110,28 @@ void mainfrm::closeEvent(QCloseEvent* event)
         save_tab_positions();
         closing_allowed_ = true;
     }
-    // The process ends: files are closed as they stand, ports released.
+    event->accept();
+    end_station();
+}
+
+void mainfrm::end_station()
+{
+    // Nothing runs after the stop lines: no chart tick (status events,
+    // alarms), no link timeout, no serial input. An open alarm window goes
+    // without an acknowledgement, since nobody gave one.
+    timer_chart_upd_->stop();
+    for (QTimer* t : link_timers_)
+        t->stop();
+    alarm_window_->end();
+    // Files are closed as they stand, ports released.
     station_.logs.close_all();
     for (SerialChannel* c : channels_)
         c->close_port();
-    event->accept();
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The event loop ends here; the windows are not asked to close, so none
+    // of their close handlers runs after the stop lines. A window driven
+    // without an event loop (a test) has none to end.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void mainfrm::end_session()

@@ -8,6 +8,8 @@ namespace tqv {
 
 void AlarmWindow::alarm_raise(int system_index, AlarmKind kind)
 {
+    if (ended_)
+        return;
     // No window for a system that cannot exist: it would blink and beep
     // without a row to show.
     if (system_index < 0 || system_index >= kSystems) {
@@ -19,6 +21,13 @@ void AlarmWindow::alarm_raise(int system_index, AlarmKind kind)
     if (!window_ || window_->closing())
         window_ = new FrmAlert(station_, main_window_);
     window_->raise_alarm(system_index, kind);
+}
+
+void AlarmWindow::end()
+{
+    ended_ = true;
+    if (window_ && !window_->closing())
+        window_->dismiss();
 }
 
 FrmAlert* AlarmWindow::window() const

@@ -15,6 +15,10 @@ public:
 
     void alarm_raise(int system_index, AlarmKind kind);
 
+    // The station is ending: an open window goes without an acknowledgement
+    // and later alarms open none.
+    void end();
+
     // The open window, or nullptr when none is open.
     FrmAlert* window() const;
 
@@ -22,6 +26,7 @@ private:
     Station& station_;
     QPointer<QWidget> main_window_;
     QPointer<FrmAlert> window_;
+    bool ended_ = false;
 };
 
 }  // namespace tqv

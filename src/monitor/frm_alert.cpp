@@ -333,6 +333,16 @@ void FrmAlert::CmdAck_Click()
     close();
 }
 
+void FrmAlert::dismiss()
+{
+    closing_ = true;
+    timer_alert->stop();
+    sound_->stop();
+    close();
+}
+
+// Only the operator closes the window this way: the confirm button or the
+// close box. Ending the station dismisses it first (see dismiss()).
 void FrmAlert::closeEvent(QCloseEvent* event)
 {
     event->accept();

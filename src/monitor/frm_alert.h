@@ -38,9 +38,14 @@ public:
     // phase alternate, starting with red.
     void timer_alert_Timer();
 
-    // True from the moment the operator confirmed: the window is on its way
-    // out, so a new alarm needs a new window.
+    // True from the moment the operator confirmed (or the station ended):
+    // the window is on its way out, so a new alarm needs a new window.
     bool closing() const { return closing_; }
+
+    // The station is ending: the window goes without a word. Nobody
+    // confirmed anything, so neither the status box nor the event log
+    // hears of it.
+    void dismiss();
 
     // The sound file chosen at the last red phase.
     QString last_sound_file() const;
