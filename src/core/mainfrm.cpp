@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/main_station_view.h"
+#include "core/operator_questions.h"
 #include "core/station.h"
 #include "display/chart_cycle.h"
 #include "display/control_names.h"
@@ -91,6 +92,13 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
         connect(start_channel_.at(static_cast<std::size_t>(s)), &QAction::triggered, this,
                 [this, s] { logging_->start_channel_click(s); });
 
+    // The operator hears once per run that the station-wide event log is not
+    // being written. The box does not wait: status evaluation, chart ticks
+    // and new alarm windows go on while it is open.
+    station_.events.on_failure = [this](const std::string& message) {
+        inform_operator(this, QString::fromLatin1(kAppTitle), QString::fromStdString(message));
+    };
+
     alarm_window_ = std::make_unique<AlarmWindow>(station_, this);
     view_->raise_alarm_window = [this](int s, AlarmKind kind) { alarm_window_->alarm_raise(s, kind); };
     view_->capture_frame = [this](int s, std::string_view text) {
@@ -115,6 +123,7 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
 mainfrm::~mainfrm()
 {
     station_.status.on_change = nullptr;
+    station_.events.on_failure = nullptr;
     station_.set_view(nullptr);
 }
 

@@ -43,8 +43,9 @@ public:
         QDir(dir_.path()).mkpath(QStringLiteral("ports"));
         QFile ini(dir_.filePath(QStringLiteral("TQV-Zidavi6RUZ.ini")));
         if (ini.open(QIODevice::WriteOnly))
-            ini.write(QStringLiteral("[TQV-Zidavi6RUZ]\nmax_tqvsys= 1\nupd_periode= 250\neventfile_ena= 1\n"
-                                     "evtpath=%1/\nportdir=%1/ports\ncomport 1= 1\nlocation 1=Unit1\nlogpath 1=%1/\n%2")
+            // The first of two equal keys counts: extra settings come first.
+            ini.write(QStringLiteral("[TQV-Zidavi6RUZ]\n%2max_tqvsys= 1\nupd_periode= 250\neventfile_ena= 1\n"
+                                     "evtpath=%1/\nportdir=%1/ports\ncomport 1= 1\nlocation 1=Unit1\nlogpath 1=%1/\n")
                           .arg(dir_.path(), extra_settings)
                           .toLatin1());
     }
@@ -97,6 +98,8 @@ class TestStationDesktop : public QObject {
 private slots:
     void screen_check_comes_before_the_window_data();
     void screen_check_comes_before_the_window();
+    void event_log_failure_box_lies_on_the_window_data();
+    void event_log_failure_box_lies_on_the_window();
 };
 
 void TestStationDesktop::screen_check_comes_before_the_window_data()
@@ -157,6 +160,41 @@ void TestStationDesktop::screen_check_comes_before_the_window()
         QVERIFY(session.windows(kDesignCaption).isEmpty());
         QCOMPARE(station.events(), QStringList{kStartLine});
     }
+}
+
+void TestStationDesktop::event_log_failure_box_lies_on_the_window_data()
+{
+    QTest::addColumn<bool>("window_manager");
+    QTest::newRow("openbox") << true;
+    QTest::newRow("no window manager") << false;
+}
+
+void TestStationDesktop::event_log_failure_box_lies_on_the_window()
+{
+    QFETCH(bool, window_manager);
+    XSession session({QSize(1920, 1080), window_manager, 0});
+    REQUIRE_SESSION(session);
+    Station station(session, QStringLiteral("evtpath=/nonexistent-tqv-events/\n"));
+    station.start();
+
+    // The start line is lost at start-up, before the window appears; the box
+    // comes up on top of the window, with the keyboard.
+    const QString window = session.wait_window(kCaption);
+    QVERIFY2(!window.isEmpty(), "the main window did not appear");
+    const QString box = session.wait_window(QStringLiteral("TQV-Zidavi6RUZ"));
+    QVERIFY2(!box.isEmpty(), "no event log box");
+    if (window_manager) {
+        QTRY_COMPARE_WITH_TIMEOUT(session.focused(), box, 10000);
+        const QStringList stack = session.stacking();
+        QVERIFY2(stack.indexOf(box) > stack.indexOf(window), qPrintable(stack.join(' ')));
+    }
+    QVERIFY(session.focus(box));
+    session.key(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(session.windows(QStringLiteral("TQV-Zidavi6RUZ")).isEmpty(), 10000);
+    // Once per run: it does not come back, and the station runs on.
+    QVERIFY(session.stays_away(QStringLiteral("TQV-Zidavi6RUZ"), 1500));
+    QVERIFY(station.running());
+    QCOMPARE(session.windows(kCaption), QStringList{window});
 }
 
 QTEST_GUILESS_MAIN(TestStationDesktop)
