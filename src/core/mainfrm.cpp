@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/main_station_view.h"
+#include "core/modal_dialog.h"
 #include "core/operator_questions.h"
 #include "core/station.h"
 #include "display/chart_cycle.h"
@@ -165,19 +166,19 @@ void mainfrm::build_menus()
         frmSetup dialog(station_.state, station_.ini, this);
         connect(&dialog, &frmSetup::settings_saved, this,
                 [this] { apply_setup_to_main_window(this, station_.state); });
-        dialog.exec();
+        exec_window_modal(dialog);
     });
     connect(menu_action("setup_scale"), &QAction::triggered, this, [this] {
         frmscale dialog(station_.state, station_.ini, this);
-        dialog.exec();
+        exec_window_modal(dialog);
     });
     connect(menu_action("setup_passwd"), &QAction::triggered, this, [this] {
         frmpwd dialog(station_.ini, this);
-        dialog.exec();
+        exec_window_modal(dialog);
     });
     connect(about, &QAction::triggered, this, [this] {
         frmSplash dialog(this);
-        dialog.exec();
+        exec_window_modal(dialog);
     });
 }
 
@@ -185,7 +186,7 @@ bool mainfrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("Lbl_logger")) {
         Frmlog dialog(this);
-        dialog.exec();
+        exec_window_modal(dialog);
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -287,7 +288,7 @@ QWidget* mainfrm::build_message_area()
     connect(extended, &QPushButton::clicked, this, [this] {
         FrmMessage_show window(station_.state, this);
         capture_window_ = &window;
-        window.exec();
+        exec_window_modal(window);
         capture_window_ = nullptr;
     });
     fl->addWidget(text_messages_);
@@ -299,7 +300,7 @@ QWidget* mainfrm::build_message_area()
     text_status_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(status_view, &StatusBoxView::doubleClicked, this, [this] {
         frmstatustext window(station_.status, this);
-        window.exec();
+        exec_window_modal(window);
     });
     text_status_->setFixedHeight(96);
     text_status_->setFont(mono);

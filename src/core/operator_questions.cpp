@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QMessageBox>
 
+#include "core/modal_dialog.h"
+
 namespace tqv {
 
 namespace {
@@ -52,7 +54,7 @@ Answer MessageBoxQuestions::ask(QWidget* parent, const Question& q)
 {
     QMessageBox box(parent);
     fill_box(box, q);
-    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return exec_window_modal(box) == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 void MessageBoxQuestions::inform(QWidget* parent, const Question& q)

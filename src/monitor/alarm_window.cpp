@@ -6,6 +6,12 @@
 
 namespace tqv {
 
+AlarmWindow::~AlarmWindow()
+{
+    end();
+    delete window_.data();
+}
+
 void AlarmWindow::alarm_raise(int system_index, AlarmKind kind)
 {
     if (ended_)

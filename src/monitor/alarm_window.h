@@ -12,6 +12,11 @@ namespace tqv {
 class AlarmWindow {
 public:
     AlarmWindow(Station& station, QWidget* main_window) : station_(station), main_window_(main_window) {}
+    // The window has no parent (it is a window of its own): it goes with its
+    // owner, without an acknowledgement.
+    ~AlarmWindow();
+    AlarmWindow(const AlarmWindow&) = delete;
+    AlarmWindow& operator=(const AlarmWindow&) = delete;
 
     void alarm_raise(int system_index, AlarmKind kind);
 

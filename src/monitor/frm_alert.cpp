@@ -123,13 +123,21 @@ void give_own_ground(QLabel* l)
 
 }  // namespace
 
+// A window of its own, not a child of the main window: a dialog that is
+// modal to the main window (the stop gate, a message box) then blocks the
+// main window but not this one, so an alarm can be confirmed whatever waits.
+// It stays above the other windows, so such a dialog never hides it.
 FrmAlert::FrmAlert(Station& station, QWidget* main_window)
-    : QWidget(main_window, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint),
       station_(station),
+      main_window_(main_window),
       sound_(new AlarmSound(this))
 {
     setObjectName(QStringLiteral("FrmAlert"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Whether the station ends is the main window's business.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Alarm info"));
     set_background(this, kLightGrey);
     build();
@@ -275,8 +283,8 @@ void FrmAlert::place_on_main_window()
     placed_ = true;
     adjustSize();
     QRect area;
-    if (QWidget* main = parentWidget())
-        area = main->window()->frameGeometry();
+    if (main_window_ && main_window_->isVisible())
+        area = main_window_->window()->frameGeometry();
     else if (const QScreen* s = screen())
         area = s->availableGeometry();
     if (area.isValid())

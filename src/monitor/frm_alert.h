@@ -5,6 +5,7 @@
 // destroyed so that the next alarm starts with no rows.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -27,7 +28,8 @@ public:
     static constexpr const char* kMainAlarmSound = "ralarm_1.wav";
     static constexpr const char* kPreAlarmSound = "625ppalm.wav";
 
-    // Not modal; `main_window` is the window it is centred on and stays above.
+    // Not modal; `main_window` is the window it is centred on and stays
+    // above. Its owner deletes it (it has no parent).
     FrmAlert(Station& station, QWidget* main_window);
 
     // Adds or refreshes the row of system `system_index` and the alarm line of
@@ -64,6 +66,7 @@ private:
     void place_on_main_window();
 
     Station& station_;
+    QPointer<QWidget> main_window_;
     AlarmSound* sound_ = nullptr;
     bool red_phase_ = false;
     bool closing_ = false;

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "core/config.h"
+#include "core/modal_dialog.h"
 #include "core/text_format.h"
 #include "setup/browse_path.h"
 #include "setup/frm_browse.h"
@@ -202,7 +203,7 @@ void frmSetup::event_option_clicked(int option)
 void frmSetup::browse_log_path(int row)
 {
     frmbrowse browse(this);
-    browse.exec();
+    exec_window_modal(browse);
     // A window closed without a choice leaves browse_path() as it was, so the
     // previous choice is taken; the record changes at once, before OK.
     st_.system(row).logpath = browse_path();
@@ -212,7 +213,7 @@ void frmSetup::browse_log_path(int row)
 void frmSetup::browse_event_path()
 {
     frmbrowse browse(this);
-    browse.exec();
+    exec_window_modal(browse);
     // Reaches evtpath only with OK.
     Text_evtlogfile_path_->setText(qtext(browse_path()));
 }

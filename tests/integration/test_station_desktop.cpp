@@ -100,6 +100,8 @@ private slots:
     void screen_check_comes_before_the_window();
     void event_log_failure_box_lies_on_the_window_data();
     void event_log_failure_box_lies_on_the_window();
+    void alarm_window_is_usable_while_the_stop_gate_waits_data();
+    void alarm_window_is_usable_while_the_stop_gate_waits();
 };
 
 void TestStationDesktop::screen_check_comes_before_the_window_data()
@@ -195,6 +197,89 @@ void TestStationDesktop::event_log_failure_box_lies_on_the_window()
     QVERIFY(session.stays_away(QStringLiteral("TQV-Zidavi6RUZ"), 1500));
     QVERIFY(station.running());
     QCOMPARE(session.windows(kCaption), QStringList{window});
+}
+
+void TestStationDesktop::alarm_window_is_usable_while_the_stop_gate_waits_data()
+{
+    QTest::addColumn<bool>("window_manager");
+    QTest::addColumn<QString>("gate_by");  // "close box" (the program ends) or "menu" (Stop all channels)
+    QTest::addColumn<bool>("confirm");     // the operator confirms the alarm before the gate
+
+    QTest::newRow("openbox, close box, confirm, stop") << true << "close box" << true;
+    QTest::newRow("openbox, close box, stop with the alarm open") << true << "close box" << false;
+    QTest::newRow("openbox, Stop all channels, confirm, stop") << true << "menu" << true;
+    QTest::newRow("no window manager, Stop all channels, confirm, stop") << false << "menu" << true;
+    QTest::newRow("no window manager, Stop all channels, stop with the alarm open") << false << "menu" << false;
+}
+
+void TestStationDesktop::alarm_window_is_usable_while_the_stop_gate_waits()
+{
+    QFETCH(bool, window_manager);
+    QFETCH(QString, gate_by);
+    QFETCH(bool, confirm);
+    const QString confirmed = QStringLiteral(";Mainalarm confirmed by operator!");
+
+    XSession session({QSize(1920, 1080), window_manager, 0});
+    REQUIRE_SESSION(session);
+    Station station(session, QStringLiteral("autostart=1\npasswd=pw\n"));
+    PtyPair line(station.path(QStringLiteral("ports")), QStringLiteral("COM1"), QStringLiteral("far1"));
+    QVERIFY(line.ready());
+    station.start();
+    const QString window = session.wait_window(kCaption);
+    QVERIFY2(!window.isEmpty(), "the main window did not appear");
+    QTRY_VERIFY_WITH_TIMEOUT(station.events().contains(QStringLiteral(";TQV 1 Measure started ")), 15000);
+
+    // The stop gate, from the window's close box or from the menu.
+    QVERIFY(session.focus(window));
+    if (gate_by == QLatin1String("close box"))
+        session.key(QStringLiteral("alt+F4"));
+    else  // the Setup menu, then the next one: Start/Stop Log > Stop all channels
+        for (const char* k : {"alt+s", "Right", "Return"}) {
+            session.key(QLatin1String(k));
+            QTest::qWait(400);
+        }
+    const QString gate = session.wait_window(QStringLiteral("stop data logging"));
+    QVERIFY2(!gate.isEmpty(), "no stop gate");
+
+    // Alarm relay 1 closes while the gate waits: the alarm window comes up
+    // over everything and has the keyboard.
+    QVERIFY(line.send(":000007004500670014008900A000A1000000000123FFE90005AB\r\n"));
+    const QString alarm = session.wait_window(QStringLiteral("Alarm info"));
+    QVERIFY2(!alarm.isEmpty(), "no alarm window");
+    if (window_manager) {
+        QTRY_COMPARE_WITH_TIMEOUT(session.focused(), alarm, 10000);
+        const QStringList stack = session.stacking();
+        QVERIFY2(stack.indexOf(alarm) > stack.indexOf(gate) && stack.indexOf(gate) > stack.indexOf(window),
+                 qPrintable(stack.join(' ')));
+    }
+    const QRect a = session.geometry(alarm);
+    const QRect w = session.geometry(window);
+    QVERIFY2((a.center() - w.center()).manhattanLength() < 80, "the alarm window is not centred on the main window");
+
+    if (confirm) {
+        // Space presses "confirm", which has the focus in the alarm window.
+        QVERIFY(session.focus(alarm));
+        session.key(QStringLiteral("space"));
+        QTRY_VERIFY_WITH_TIMEOUT(session.windows(QStringLiteral("Alarm info")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(station.events().contains(confirmed), 10000);
+    }
+
+    // The gate under (or behind) the alarm window still takes the password.
+    QVERIFY(session.focus(gate));
+    session.type(QStringLiteral("pw"));
+    session.key(QStringLiteral("Return"));
+    if (gate_by == QLatin1String("close box")) {
+        QVERIFY(station.ended_cleanly());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(station.events().contains(QStringLiteral(";TQV 1 Measure stopped ")), 10000);
+        QVERIFY(station.running());
+        QCOMPARE(session.windows(QStringLiteral("Alarm info")).isEmpty(), confirm);
+        station.process().terminate();
+        QVERIFY(station.ended_cleanly());
+    }
+    const QStringList events = station.events();
+    QCOMPARE(events.last(), kStopLine);
+    QCOMPARE(events.count(confirmed), confirm ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestStationDesktop)

@@ -1,8 +1,12 @@
 // The boxes the operator answers while the station runs, on the real main
-// window: the event log's failure box tells once and does not wait.
+// window: the event log's failure box tells once and does not wait, and
+// whatever dialog waits, the alarm window takes the operator's confirmation.
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QAction>
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +75,8 @@ private slots:
 
     void event_log_failure_is_told_once_per_run();
     void event_log_failure_box_does_not_wait();
+    void alarm_is_confirmed_while_a_dialog_waits_data();
+    void alarm_is_confirmed_while_a_dialog_waits();
 };
 
 void TestOperatorBoxes::event_log_failure_is_told_once_per_run()
@@ -145,6 +151,86 @@ void TestOperatorBoxes::event_log_failure_box_does_not_wait()
     QTest::keyClick(box, Qt::Key_Return);
     QTRY_VERIFY(box.isNull());
     QVERIFY(!waited);
+}
+
+void TestOperatorBoxes::alarm_is_confirmed_while_a_dialog_waits_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("name");  // the dialog's object name, or its title for a message box
+    QTest::newRow("stop gate") << "gate" << "FrmAbort";
+    QTest::newRow("message box") << "box" << "Message";
+    QTest::newRow("status window") << "status" << "frmstatustext";
+    QTest::newRow("raw message window") << "raw" << "FrmMessage_show";
+    QTest::newRow("scale window") << "scale" << "frmscale";
+    QTest::newRow("About") << "about" << "frmSplash";
+}
+
+void TestOperatorBoxes::alarm_is_confirmed_while_a_dialog_waits()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, name);
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("events"));
+    f.window->show();
+    QVERIFY(f.window->startup());
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+
+    // While the dialog waits in its own loop: an alarm comes, the operator
+    // confirms it, then closes the dialog.
+    QString seen;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool own_window = false;
+    bool confirmed = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto* waiting = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!waiting)
+            return;
+        poll.stop();
+        seen = waiting->objectName().isEmpty() ? waiting->windowTitle() : waiting->objectName();
+        modality = waiting->windowModality();
+        f.window->alarm_window().alarm_raise(0, AlarmKind::Main);
+        QPointer<FrmAlert> alert = f.window->alarm_window().window();
+        if (alert && QTest::qWaitForWindowExposed(alert)) {
+            own_window = !alert->parentWidget() && (alert->windowFlags() & Qt::WindowStaysOnTopHint);
+            // Through the window system, as a real click comes, so that a
+            // window blocked by a modal one does not get it.
+            auto* ack = alert->findChild<QPushButton*>("CmdAck");
+            QTest::mouseClick(alert->windowHandle(), Qt::LeftButton, {},
+                              ack->mapTo(alert, ack->rect().center()));
+            QTest::qWait(50);
+            confirmed = alert.isNull() || alert->closing();
+        }
+        if (alert)
+            alert->dismiss();
+        waiting->reject();
+    });
+    poll.start();
+
+    if (dialog == QLatin1String("gate")) {
+        f.station->state.logging_on = kTrue;  // the close asks the gate
+        QVERIFY(!f.window->close());
+    } else if (dialog == QLatin1String("box")) {
+        ask_operator(f.window.get(), QStringLiteral("Message"), QStringLiteral("text"));
+    } else if (dialog == QLatin1String("status")) {
+        QTest::mouseDClick(f.window->text_status()->viewport(), Qt::LeftButton);
+    } else if (dialog == QLatin1String("raw")) {
+        QTest::mouseClick(f.window->findChild<QPushButton*>("Cmd_extended"), Qt::LeftButton);
+    } else if (dialog == QLatin1String("scale")) {
+        f.window->menu_action("setup_scale")->trigger();
+    } else {
+        f.window->menu_action("about")->trigger();
+    }
+    poll.stop();
+    QCOMPARE(seen, name);
+    QVERIFY(confirmed);
+    // Modal to the main window, not to the application; the alarm window is
+    // a window of its own, above the others.
+    QCOMPARE(modality, Qt::WindowModal);
+    QVERIFY(own_window);
+    QVERIFY(QString::fromStdString(f.station->status.text()).contains(" Mainalarm confirmed by operator!"));
+    QVERIFY(f.event_file().endsWith(";Mainalarm confirmed by operator!\r\n"));
 }
 
 QTEST_MAIN(TestOperatorBoxes)
