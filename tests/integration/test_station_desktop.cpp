@@ -69,7 +69,16 @@ public:
     // Waits for the process to end; true when it ended by itself with code 0.
     bool ended_cleanly(int ms = 15000)
     {
-        return process_.waitForFinished(ms) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+        // An end seen meanwhile (while the test waited) counts as well.
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(ms)) {
+            qWarning("the station is still running");
+            return false;
+        }
+        if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) {
+            qWarning("the station ended with status %d, code %d", int(process_.exitStatus()), process_.exitCode());
+            return false;
+        }
+        return true;
     }
     bool running() const { return process_.state() == QProcess::Running; }
     QProcess& process() { return process_; }
@@ -100,6 +109,8 @@ private slots:
     void screen_check_comes_before_the_window();
     void event_log_failure_box_lies_on_the_window_data();
     void event_log_failure_box_lies_on_the_window();
+    void port_message_of_the_automatic_start_comes_before_the_window_data();
+    void port_message_of_the_automatic_start_comes_before_the_window();
     void alarm_window_is_usable_while_the_stop_gate_waits_data();
     void alarm_window_is_usable_while_the_stop_gate_waits();
 };
@@ -199,10 +210,45 @@ void TestStationDesktop::event_log_failure_box_lies_on_the_window()
     QCOMPARE(session.windows(kCaption), QStringList{window});
 }
 
+void TestStationDesktop::port_message_of_the_automatic_start_comes_before_the_window_data()
+{
+    QTest::addColumn<bool>("window_manager");
+    QTest::newRow("openbox") << true;
+    QTest::newRow("no window manager") << false;
+}
+
+void TestStationDesktop::port_message_of_the_automatic_start_comes_before_the_window()
+{
+    QFETCH(bool, window_manager);
+    XSession session({QSize(1920, 1080), window_manager, 0});
+    REQUIRE_SESSION(session);
+    // A port that is not there (neither ports/COM250 nor /dev/ttyS249).
+    Station station(session, QStringLiteral("autostart=1\ncomport 1= 250\n"));
+    station.start();
+
+    const QString box = session.wait_window(QStringLiteral("TQV-Zidavi6RUZ"));
+    QVERIFY2(!box.isEmpty(), "no port message");
+    QVERIFY(session.stays_away(kDesignCaption, 500));
+    QVERIFY(session.windows(kCaption).isEmpty());
+    const QRect r = session.geometry(box);
+    QVERIFY2((r.center() - QPoint(960, 540)).manhattanLength() < 80,
+             qPrintable(QStringLiteral("message at %1,%2").arg(r.x()).arg(r.y())));
+    if (window_manager)
+        QTRY_COMPARE_WITH_TIMEOUT(session.focused(), box, 10000);
+
+    // OK: start-up completes, then the window appears.
+    QVERIFY(session.focus(box));
+    session.key(QStringLiteral("Return"));
+    QVERIFY2(!session.wait_window(kCaption).isEmpty(), "the main window did not appear");
+    QVERIFY(session.windows(QStringLiteral("TQV-Zidavi6RUZ")).isEmpty());
+    QCOMPARE(station.events(), (QStringList{kStartLine, QStringLiteral(";TQV 1 Measure stopped ")}));
+}
+
 void TestStationDesktop::alarm_window_is_usable_while_the_stop_gate_waits_data()
 {
     QTest::addColumn<bool>("window_manager");
-    QTest::addColumn<QString>("gate_by");  // "close box" (the program ends) or "menu" (Stop all channels)
+    // "close box": the gate ends the program; "menu": Stop all channels, then File > E&xit
+    QTest::addColumn<QString>("gate_by");
     QTest::addColumn<bool>("confirm");     // the operator confirms the alarm before the gate
 
     QTest::newRow("openbox, close box, confirm, stop") << true << "close box" << true;
@@ -274,7 +320,12 @@ void TestStationDesktop::alarm_window_is_usable_while_the_stop_gate_waits()
         QTRY_VERIFY_WITH_TIMEOUT(station.events().contains(QStringLiteral(";TQV 1 Measure stopped ")), 10000);
         QVERIFY(station.running());
         QCOMPARE(session.windows(QStringLiteral("Alarm info")).isEmpty(), confirm);
-        station.process().terminate();
+        // Logging is off, so File > E&xit ends the station at once.
+        QVERIFY(session.focus(window));
+        for (const char* k : {"alt+f", "x"}) {
+            session.key(QLatin1String(k));
+            QTest::qWait(400);
+        }
         QVERIFY(station.ended_cleanly());
     }
     const QStringList events = station.events();
