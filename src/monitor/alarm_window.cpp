@@ -22,8 +22,8 @@ void AlarmWindow::alarm_raise(int system_index, AlarmKind kind)
         debug_trace("alarm_raise: no system " + std::to_string(system_index + 1));
         return;
     }
-    // A window that is being confirmed (its event-log line may still wait on
-    // a message box) is gone for the operator; the new alarm gets its own.
+    // A window that is being confirmed (its event-log line may still be on
+    // its way) is gone for the operator; the new alarm gets its own.
     if (!window_ || window_->closing())
         window_ = new FrmAlert(station_, main_window_);
     window_->raise_alarm(system_index, kind);

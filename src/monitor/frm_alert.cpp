@@ -107,6 +107,9 @@ QLabel* text_label(QWidget* parent, const QString& name, const QString& text, co
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setFont(font);
+    // Locations and relay texts come from the configuration file: shown as
+    // written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
