@@ -47,36 +47,79 @@ void install_session_end(tqv::mainfrm& window)
         sigaction(sig, &sa, nullptr);
 }
 
+struct Options {
+    QCommandLineParser parser;
+    QCommandLineOption help;
+    QCommandLineOption version;
+    QCommandLineOption config{QStringList{QStringLiteral("config")},
+                              QStringLiteral("Use FILE as the configuration file."), QStringLiteral("FILE"),
+                              QString::fromLatin1(tqv::kIniFileName)};
+
+    Options() : help(parser.addHelpOption()), version(parser.addVersionOption())
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Monitoring and logging station for crankcase oil-mist detection systems.\n"
+                           "Runs in the working directory, which holds the configuration file \"%1\"\n"
+                           "and the alarm sound files \"ralarm_1.wav\" and \"625ppalm.wav\".")
+                .arg(QString::fromLatin1(tqv::kIniFileName)));
+        parser.addOption(config);
+    }
+};
+
+QStringList arguments_of(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+// --help and --version answer without a display: they are read before the
+// window system is opened, with an application object that needs none.
+void answer_help_or_version(int argc, char* argv[])
+{
+    Options options;
+    const bool parsed = options.parser.parse(arguments_of(argc, argv));
+    const bool version = options.parser.isSet(options.version);
+    if (!version && !options.parser.isSet(options.help) && !options.parser.isSet(QStringLiteral("help-all")))
+        return;
+    QCoreApplication core(argc, argv);
+    // Options of the window system (-platform, -display ...) are no fault here.
+    if (!parsed) {
+        if (version)
+            options.parser.showVersion();
+        options.parser.showHelp(0);
+    }
+    options.parser.process(core);  // prints the help or the version and exits
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(tqv::kAppTitle));
-    QApplication::setApplicationVersion(QStringLiteral("3.16_6DOZ"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(tqv::kAppTitle));
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.16_6DOZ"));
+    answer_help_or_version(argc, argv);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Monitoring and logging station for crankcase oil-mist detection systems.\n"
-        "Runs in the working directory, which holds the configuration file \"%1\"\n"
-        "and the alarm sound files \"ralarm_1.wav\" and \"625ppalm.wav\".")
-                                         .arg(QString::fromLatin1(tqv::kIniFileName)));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption config_option(QStringList{QStringLiteral("config")},
-                                     QStringLiteral("Use FILE as the configuration file."), QStringLiteral("FILE"),
-                                     QString::fromLatin1(tqv::kIniFileName));
-    parser.addOption(config_option);
-    parser.process(app);
+    QApplication app(argc, argv);
+    Options options;
+    options.parser.process(app);
 
     tqv::SystemClock clock;
-    tqv::Station station(parser.value(config_option).toStdString(), clock);
+    tqv::Station station(options.parser.value(options.config).toStdString(), clock);
     tqv::mainfrm window(station);
     install_session_end(window);
     // Fill the usable screen also where no window manager maximizes it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
-    QMetaObject::invokeMethod(&window, [&window] { window.startup(); }, Qt::QueuedConnection);
+    // The window appears once start-up has built it and given it its caption;
+    // a start-up that ends the station never shows it.
+    QMetaObject::invokeMethod(
+        &window,
+        [&window] {
+            if (window.startup())
+                window.showMaximized();
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }

@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config fonts-dejavu-core
   clang libclang-rt-14-dev
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
-  libmodbus-dev socat xvfb xauth x11-utils poppler-utils imagemagick sox
+  libmodbus-dev socat xvfb xauth x11-utils openbox xdotool poppler-utils imagemagick sox
   libbenchmark-dev
 )
 

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "core/main_station_view.h"
+#include "core/modal_dialog.h"
+#include "core/operator_questions.h"
 #include "core/station.h"
 #include "display/chart_cycle.h"
 #include "display/control_names.h"
@@ -91,6 +93,13 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
         connect(start_channel_.at(static_cast<std::size_t>(s)), &QAction::triggered, this,
                 [this, s] { logging_->start_channel_click(s); });
 
+    // The operator hears once per run that the station-wide event log is not
+    // being written. The box does not wait: status evaluation, chart ticks
+    // and new alarm windows go on while it is open.
+    station_.events.on_failure = [this](const std::string& message) {
+        inform_operator(this, QString::fromLatin1(kAppTitle), QString::fromStdString(message));
+    };
+
     alarm_window_ = std::make_unique<AlarmWindow>(station_, this);
     view_->raise_alarm_window = [this](int s, AlarmKind kind) { alarm_window_->alarm_raise(s, kind); };
     view_->capture_frame = [this](int s, std::string_view text) {
@@ -115,6 +124,7 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
 mainfrm::~mainfrm()
 {
     station_.status.on_change = nullptr;
+    station_.events.on_failure = nullptr;
     station_.set_view(nullptr);
 }
 
@@ -156,19 +166,19 @@ void mainfrm::build_menus()
         frmSetup dialog(station_.state, station_.ini, this);
         connect(&dialog, &frmSetup::settings_saved, this,
                 [this] { apply_setup_to_main_window(this, station_.state); });
-        dialog.exec();
+        exec_window_modal(dialog);
     });
     connect(menu_action("setup_scale"), &QAction::triggered, this, [this] {
         frmscale dialog(station_.state, station_.ini, this);
-        dialog.exec();
+        exec_window_modal(dialog);
     });
     connect(menu_action("setup_passwd"), &QAction::triggered, this, [this] {
         frmpwd dialog(station_.ini, this);
-        dialog.exec();
+        exec_window_modal(dialog);
     });
     connect(about, &QAction::triggered, this, [this] {
         frmSplash dialog(this);
-        dialog.exec();
+        exec_window_modal(dialog);
     });
 }
 
@@ -176,7 +186,7 @@ bool mainfrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("Lbl_logger")) {
         Frmlog dialog(this);
-        dialog.exec();
+        exec_window_modal(dialog);
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -278,7 +288,7 @@ QWidget* mainfrm::build_message_area()
     connect(extended, &QPushButton::clicked, this, [this] {
         FrmMessage_show window(station_.state, this);
         capture_window_ = &window;
-        window.exec();
+        exec_window_modal(window);
         capture_window_ = nullptr;
     });
     fl->addWidget(text_messages_);
@@ -290,7 +300,7 @@ QWidget* mainfrm::build_message_area()
     text_status_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(status_view, &StatusBoxView::doubleClicked, this, [this] {
         frmstatustext window(station_.status, this);
-        window.exec();
+        exec_window_modal(window);
     });
     text_status_->setFixedHeight(96);
     text_status_->setFont(mono);

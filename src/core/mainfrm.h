@@ -43,8 +43,9 @@ public:
     ~mainfrm() override;
 
     // The load event: configuration, screen check, display, ports, event
-    // log, automatic start, caption, Modbus. Runs once.
-    void startup();
+    // log, automatic start, caption, Modbus. Runs once, before the window is
+    // shown. False when the operator ended the station at the screen check.
+    bool startup();
 
     // The session is ending (SIGTERM, SIGINT, SIGHUP): the stop lines go to
     // both logs, the tab pages are saved, files are closed; no gate.
@@ -90,6 +91,7 @@ private:
     bool ask_stop_gate();
     void write_stop_lines();
     void on_quit();
+    void end_station();
 
     Station& station_;
     std::unique_ptr<MainStationView> view_;

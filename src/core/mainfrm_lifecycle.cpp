@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 #include "core/config.h"
 #include "core/debug_trace.h"
@@ -16,6 +18,7 @@
 #include "link/serial_channel.h"
 #include "logging/logging_control.h"
 #include "modbus/modbus_gateway.h"
+#include "monitor/alarm_window.h"
 #include "monitor/frm_abort.h"
 
 namespace tqv {
@@ -26,7 +29,7 @@ constexpr int kMinScreenHeight = 1070;
 constexpr const char* kStartLine = ";Vrin Logger software started !";
 }  // namespace
 
-void mainfrm::startup()
+bool mainfrm::startup()
 {
     StationState& st = station_.state;
     debug_trace("Programmstart");
@@ -37,10 +40,11 @@ void mainfrm::startup()
     for (SerialChannel* c : channels_)
         c->set_port_dir(port_dir_);
 
+    // The whole screen: a panel or task bar does not make it smaller.
     const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect usable = scr ? scr->availableGeometry() : QRect(0, 0, 1920, 1080);
-    st.scr_width = static_cast<Word>(usable.width());
-    st.scr_height = static_cast<Word>(usable.height());
+    const QRect whole = scr ? scr->geometry() : QRect(0, 0, 1920, 1080);
+    st.scr_width = static_cast<Word>(whole.width());
+    st.scr_height = static_cast<Word>(whole.height());
     if (st.scr_width < kMinScreenWidth || st.scr_height < kMinScreenHeight) {
         const QString text = QStringLiteral("Current usable resolution is %1 x %2 dots\r\n"
                                             "Screen does not fulfil the minimum requirements !\r\n\r\n"
@@ -52,7 +56,7 @@ void mainfrm::startup()
             station_.events.event_init();
             station_.events.event_write(kStartLine);
             close();
-            return;
+            return false;
         }
     }
 
@@ -65,6 +69,7 @@ void mainfrm::startup()
         logging_->startstop_click();
     setWindowTitle(QLatin1String(kCaption) + QLatin1String(kVersionText));
     modbus_->startup_connect();
+    return true;
 }
 
 void mainfrm::save_tab_positions()
@@ -105,12 +110,28 @@ void mainfrm::closeEvent(QCloseEvent* event)
         save_tab_positions();
         closing_allowed_ = true;
     }
-    // The process ends: files are closed as they stand, ports released.
+    event->accept();
+    end_station();
+}
+
+void mainfrm::end_station()
+{
+    // Nothing runs after the stop lines: no chart tick (status events,
+    // alarms), no link timeout, no serial input. An open alarm window goes
+    // without an acknowledgement, since nobody gave one.
+    timer_chart_upd_->stop();
+    for (QTimer* t : link_timers_)
+        t->stop();
+    alarm_window_->end();
+    // Files are closed as they stand, ports released.
     station_.logs.close_all();
     for (SerialChannel* c : channels_)
         c->close_port();
-    event->accept();
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The event loop ends here; the windows are not asked to close, so none
+    // of their close handlers runs after the stop lines. A window driven
+    // without an event loop (a test) has none to end.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void mainfrm::end_session()

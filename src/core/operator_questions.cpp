@@ -1,12 +1,16 @@
 #include "core/operator_questions.h"
 
+#include <QEvent>
 #include <QMessageBox>
+
+#include "core/modal_dialog.h"
 
 namespace tqv {
 
-Answer MessageBoxQuestions::ask(QWidget* parent, const Question& q)
+namespace {
+
+void fill_box(QMessageBox& box, const Question& q)
 {
-    QMessageBox box(parent);
     box.setWindowTitle(q.title);
     box.setText(q.text);
     switch (q.icon) {
@@ -21,7 +25,49 @@ Answer MessageBoxQuestions::ask(QWidget* parent, const Question& q)
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+// Shows `box` once its owner window has been shown. A box that appeared
+// before its window (an event of start-up) would end up behind it: the
+// window manager stacks a dialog above its window only when the window was
+// there first.
+class ShowAfterOwner final : public QObject {
+public:
+    ShowAfterOwner(QWidget* box, QWidget* owner) : QObject(box), box_(box) { owner->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(box_, &QWidget::show, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* box_;
+};
+
+}  // namespace
+
+Answer MessageBoxQuestions::ask(QWidget* parent, const Question& q)
+{
+    QMessageBox box(parent);
+    fill_box(box, q);
+    return exec_window_modal(box) == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+void MessageBoxQuestions::inform(QWidget* parent, const Question& q)
+{
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    fill_box(*box, Question{q.title, q.text, q.icon, QuestionButtons::Ok});
+    box->setWindowModality(Qt::NonModal);
+    QWidget* owner = parent ? parent->window() : nullptr;
+    if (owner && !owner->isVisible())
+        new ShowAfterOwner(box, owner);
+    else
+        box->show();
 }
 
 Answer ScriptedQuestions::ask(QWidget*, const Question& q)
@@ -32,6 +78,11 @@ Answer ScriptedQuestions::ask(QWidget*, const Question& q)
     const Answer a = answers.front();
     answers.pop_front();
     return a;
+}
+
+void ScriptedQuestions::inform(QWidget*, const Question& q)
+{
+    informed.push_back(q);
 }
 
 namespace {
@@ -53,6 +104,11 @@ Answer ask_operator(QWidget* parent, const QString& title, const QString& text, 
                     QuestionButtons buttons)
 {
     return operator_questions().ask(parent, Question{title, text, icon, buttons});
+}
+
+void inform_operator(QWidget* parent, const QString& title, const QString& text, QuestionIcon icon)
+{
+    operator_questions().inform(parent, Question{title, text, icon, QuestionButtons::Ok});
 }
 
 }  // namespace tqv

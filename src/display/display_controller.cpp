@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/modal_dialog.h"
 #include "core/operator_questions.h"
 #include "core/station.h"
 #include "display/chart_cycle.h"
@@ -135,13 +136,13 @@ void DisplayController::DisplayExtendedChart()
 void DisplayController::Cmd_sel_Click(int s)
 {
     Frmselectsens window(station_, s, *parts_.tab(s)->chart_page(), parts_.main_window);
-    window.exec();
+    exec_window_modal(window);
 }
 
 void DisplayController::prt_Click()
 {
     frmselectprint window(station_.state, print_sys_, [this](int s) { printplot(s); }, parts_.main_window);
-    window.exec();
+    exec_window_modal(window);
 }
 
 void DisplayController::printplot(int s)

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/debug_trace.h"
+#include "core/modal_dialog.h"
 #include "core/operator_text.h"
 #include "display/control_names.h"
 #include "display/widgets/strip_chart.h"
@@ -36,7 +37,7 @@ PrinterChoice print_dialog_choice()
 {
     return [](QPrinter& printer, QWidget* parent) {
         QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        return exec_window_modal(dialog) == QDialog::Accepted;
     };
 }
 

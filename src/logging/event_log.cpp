@@ -40,8 +40,8 @@ void EventLog::event_write(std::string_view text, bool sync)
     debug_trace("event_write: line lost, cannot write " + event_path_ + ": " + std::strerror(errno));
     if (failure_shown_)
         return;
-    // Set before the message is shown: events that arrive while the modal box
-    // is open must not show it again.
+    // Set before the message is shown: events that arrive while the box is
+    // open must not show it again.
     failure_shown_ = true;
     if (on_failure)
         on_failure(kEventFailureMessage);

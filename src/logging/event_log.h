@@ -31,7 +31,8 @@ public:
     const std::string& event_path() const { return event_path_; }
     bool failure_shown() const { return failure_shown_; }
 
-    // Shows the failure message (modal in the station); may re-enter event_write.
+    // Shows the failure message; the station's box returns at once, a test's
+    // may re-enter event_write.
     std::function<void(const std::string& message)> on_failure;
 
 private:

@@ -12,8 +12,17 @@ namespace tqv {
 class AlarmWindow {
 public:
     AlarmWindow(Station& station, QWidget* main_window) : station_(station), main_window_(main_window) {}
+    // The window has no parent (it is a window of its own): it goes with its
+    // owner, without an acknowledgement.
+    ~AlarmWindow();
+    AlarmWindow(const AlarmWindow&) = delete;
+    AlarmWindow& operator=(const AlarmWindow&) = delete;
 
     void alarm_raise(int system_index, AlarmKind kind);
+
+    // The station is ending: an open window goes without an acknowledgement
+    // and later alarms open none.
+    void end();
 
     // The open window, or nullptr when none is open.
     FrmAlert* window() const;
@@ -22,6 +31,7 @@ private:
     Station& station_;
     QPointer<QWidget> main_window_;
     QPointer<FrmAlert> window_;
+    bool ended_ = false;
 };
 
 }  // namespace tqv

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "core/modal_dialog.h"
 #include "core/password.h"
 
 namespace tqv {
@@ -139,7 +140,7 @@ bool FrmAbort::ask_stop(QWidget* main_window, const std::string& stored_password
 {
     FrmAbort gate(main_window);
     gate.SetPassword(stored_password);
-    gate.exec();
+    exec_window_modal(gate);
     return gate.GetStatus();
 }
 

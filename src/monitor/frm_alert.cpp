@@ -107,6 +107,9 @@ QLabel* text_label(QWidget* parent, const QString& name, const QString& text, co
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setFont(font);
+    // Locations and relay texts come from the configuration file: shown as
+    // written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -123,17 +126,27 @@ void give_own_ground(QLabel* l)
 
 }  // namespace
 
+// A window of its own, not a child of the main window: a dialog that is
+// modal to the main window (the stop gate, a message box) then blocks the
+// main window but not this one, so an alarm can be confirmed whatever waits.
+// It stays above the other windows, so such a dialog never hides it.
 FrmAlert::FrmAlert(Station& station, QWidget* main_window)
-    : QWidget(main_window, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint),
       station_(station),
+      main_window_(main_window),
       sound_(new AlarmSound(this))
 {
     setObjectName(QStringLiteral("FrmAlert"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Whether the station ends is the main window's business.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Alarm info"));
     set_background(this, kLightGrey);
     build();
-    set_red_phase(false);
+    // As loaded: black alarm texts on grey, both pictures shown.
+    for (QLabel* l : {Lbl_relay, Lbl_relay2, Lbl_attention})
+        set_text_colour(l, Qt::black);
 
     // Load: blink from now on; the first tick is the red phase.
     timer_alert = new QTimer(this);
@@ -273,8 +286,8 @@ void FrmAlert::place_on_main_window()
     placed_ = true;
     adjustSize();
     QRect area;
-    if (QWidget* main = parentWidget())
-        area = main->window()->frameGeometry();
+    if (main_window_ && main_window_->isVisible())
+        area = main_window_->window()->frameGeometry();
     else if (const QScreen* s = screen())
         area = s->availableGeometry();
     if (area.isValid())
@@ -331,6 +344,16 @@ void FrmAlert::CmdAck_Click()
     close();
 }
 
+void FrmAlert::dismiss()
+{
+    closing_ = true;
+    timer_alert->stop();
+    sound_->stop();
+    close();
+}
+
+// Only the operator closes the window this way: the confirm button or the
+// close box. Ending the station dismisses it first (see dismiss()).
 void FrmAlert::closeEvent(QCloseEvent* event)
 {
     event->accept();

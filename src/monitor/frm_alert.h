@@ -5,6 +5,7 @@
 // destroyed so that the next alarm starts with no rows.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -27,7 +28,8 @@ public:
     static constexpr const char* kMainAlarmSound = "ralarm_1.wav";
     static constexpr const char* kPreAlarmSound = "625ppalm.wav";
 
-    // Not modal; `main_window` is the window it is centred on and stays above.
+    // Not modal; `main_window` is the window it is centred on and stays
+    // above. Its owner deletes it (it has no parent).
     FrmAlert(Station& station, QWidget* main_window);
 
     // Adds or refreshes the row of system `system_index` and the alarm line of
@@ -38,9 +40,14 @@ public:
     // phase alternate, starting with red.
     void timer_alert_Timer();
 
-    // True from the moment the operator confirmed: the window is on its way
-    // out, so a new alarm needs a new window.
+    // True from the moment the operator confirmed (or the station ended):
+    // the window is on its way out, so a new alarm needs a new window.
     bool closing() const { return closing_; }
+
+    // The station is ending: the window goes without a word. Nobody
+    // confirmed anything, so neither the status box nor the event log
+    // hears of it.
+    void dismiss();
 
     // The sound file chosen at the last red phase.
     QString last_sound_file() const;
@@ -59,6 +66,7 @@ private:
     void place_on_main_window();
 
     Station& station_;
+    QPointer<QWidget> main_window_;
     AlarmSound* sound_ = nullptr;
     bool red_phase_ = false;
     bool closing_ = false;

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "core/config.h"
+#include "core/modal_dialog.h"
 #include "core/text_format.h"
 #include "setup/browse_path.h"
 #include "setup/enter_key.h"
@@ -218,7 +219,7 @@ void frmSetup::browse_log_path(int row)
     frmbrowse browse(this);
     // Only a directory chosen with "Ok" is taken; a window closed otherwise
     // leaves the row as it was. The record changes at once, before OK.
-    if (browse.exec() != QDialog::Accepted)
+    if (exec_window_modal(browse) != QDialog::Accepted)
         return;
     st_.system(row).logpath = browse_path();
     rows_.at(row).Text_logfile_path->setText(qtext(browse_path()));
@@ -228,7 +229,7 @@ void frmSetup::browse_event_path()
 {
     frmbrowse browse(this);
     // As for the rows: no choice, no change. Reaches evtpath only with OK.
-    if (browse.exec() != QDialog::Accepted)
+    if (exec_window_modal(browse) != QDialog::Accepted)
         return;
     Text_evtlogfile_path_->setText(qtext(browse_path()));
 }

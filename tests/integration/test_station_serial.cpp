@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 #include "core/clock.h"
 #include "core/mainfrm.h"
 #include "core/operator_questions.h"
@@ -22,6 +24,7 @@
 #include "display/relay_panel.h"
 #include "display/system_tab.h"
 #include "display/widgets/led.h"
+#include "monitor/alarm_window.h"
 #include "monitor/frm_abort.h"
 #include "monitor/status_evaluation.h"
 #include "pty_pair.h"
@@ -252,6 +255,86 @@ private slots:
         QCOMPARE(station.exitCode(), 0);
         QCOMPARE(lines_of(slg(1)).last(), QStringLiteral("Vrin Data Logger software stopped !"));
         QCOMPARE(lines_of(event_log()).last(), QStringLiteral(";Vrin Data Logger software stopped !"));
+    }
+
+    // However the station ends while an alarm window waits, nobody confirmed
+    // it: the event log ends with the stop line and holds no acknowledgement.
+    void signal_with_an_alarm_open_writes_no_acknowledgement_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void signal_with_an_alarm_open_writes_no_acknowledgement()
+    {
+        QFETCH(int, sig);
+        write_ini(1, QStringLiteral("autostart=1\npasswd=pw\n"));
+        QProcess station;
+        station.setWorkingDirectory(dir_->path());
+        station.setProgram(qEnvironmentVariable("TQV_BINARY_DIR") + QStringLiteral("/tqv-station"));
+        station.start();
+        QVERIFY(station.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Measure started ")), 15000);
+        // Alarm relay 1 closes: the chart tick reports it and opens the alarm window.
+        QVERIFY(line1_->send(sensor_frame(0, 7, 0x00A1)));
+        QTRY_VERIFY_WITH_TIMEOUT(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Alarm Relay 1 ON !")), 15000);
+        QTest::qWait(700);  // blinking
+
+        QCOMPARE(::kill(static_cast<pid_t>(station.processId()), sig), 0);
+        QVERIFY(station.waitForFinished(10000));
+        QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(station.exitCode(), 0);
+        const QStringList events = lines_of(event_log());
+        QCOMPARE(events.last(), QStringLiteral(";Vrin Data Logger software stopped !"));
+        QVERIFY2(events.filter(QStringLiteral("confirmed")).isEmpty(), qPrintable(events.join('|')));
+        QCOMPARE(lines_of(slg(1)).last(), QStringLiteral("Vrin Data Logger software stopped !"));
+    }
+
+    // The close box (through the stop gate while logging runs) and File >
+    // E&xit end the station's event loop; the open alarm window is not
+    // acknowledged on the way, neither in the event log nor in the status box.
+    void closing_with_an_alarm_open_writes_no_acknowledgement_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("File > Exit") << QStringLiteral("exit");
+        QTest::newRow("close box") << QStringLiteral("close");
+        QTest::newRow("close box, gate answered stop") << QStringLiteral("gate");
+    }
+
+    void closing_with_an_alarm_open_writes_no_acknowledgement()
+    {
+        QFETCH(QString, way);
+        write_ini(1, QStringLiteral("passwd=pw\n"));
+        start_station();
+        window_->show();
+        if (way == QLatin1String("gate"))
+            window_->menu_action("startstop")->trigger();
+        window_->alarm_window().alarm_raise(0, AlarmKind::Main);
+        QVERIFY(window_->alarm_window().window());
+        QVERIFY(QTest::qWaitForWindowExposed(window_->alarm_window().window()));
+
+        QTimer::singleShot(0, window_.get(), [this, way] {
+            if (way == QLatin1String("exit"))
+                window_->menu_action("Quit")->trigger();
+            else
+                window_->close();
+        });
+        if (way == QLatin1String("gate"))
+            answer_gate(QStringLiteral("pw"), "CmdStop");
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        watchdog.start(20000);
+        QCOMPARE(QApplication::exec(), 0);
+        watchdog.stop();
+
+        const QStringList events = lines_of(event_log());
+        QCOMPARE(events.last(), QStringLiteral(";Vrin Data Logger software stopped !"));
+        QVERIFY2(events.filter(QStringLiteral("confirmed")).isEmpty(), qPrintable(events.join('|')));
+        QVERIFY(!QString::fromStdString(station_->status.text()).contains(QStringLiteral("confirmed")));
+        QVERIFY(!window_->alarm_window().window());
     }
 };
 

@@ -43,6 +43,9 @@ struct Fixture {
         s1.location = "Engine room starboard side aft";  // 30 characters
         s1.text_almrel1 = "Emergency shutdown now";
         s1.text_almrel2 = "Slowdown requested";
+        SystemRecord& s5 = station.state.system(5);
+        s5.location = "<b>Aft</b> & <i>hold</i>";
+        s5.text_almrel1 = "Shutdown";
         SystemRecord& s3 = station.state.system(3);
         s3.location = "Aux 1";
         s3.text_almrel1 = "Shutdown";
@@ -137,6 +140,9 @@ void TestAlarmWindow::rows_and_alarm_lines_data()
         << "P0 M3"
         << QStringList{"TQV1: Engine room port|Pre-Alarm!|~", empty, empty, "TQV4: Aux 1|~|Shutdown!", empty, empty}
         << true << true;
+    QTest::newRow("markup in a location is shown as written")
+        << "M5" << QStringList{empty, empty, empty, empty, empty, "TQV6: <b>Aft</b> & <i>hold</i>|~|Shutdown!"} << true
+        << false;
     QTest::newRow("raising the same alarm again changes nothing")
         << "P3 P3" << QStringList{empty, empty, empty, "TQV4: Aux 1|Pre-Alarm!|~", empty, empty} << false << true;
 }
@@ -155,8 +161,10 @@ void TestAlarmWindow::rows_and_alarm_lines()
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("Alarm info"));
     QVERIFY(!w->isModal());
-    for (int i = 0; i < kSystems; ++i)
+    for (int i = 0; i < kSystems; ++i) {
         QCOMPARE(row(w, i), rows.at(i));
+        QCOMPARE(label(w, QStringLiteral("lbl_inst(%1)").arg(i))->textFormat(), Qt::PlainText);
+    }
     QCOMPARE(seen(w, "Lbl_relay"), main_line ? QStringLiteral("Main Alarm Relay triggered!") : QStringLiteral("~"));
     QCOMPARE(seen(w, "Lbl_relay2"), pre_line ? QStringLiteral("Pre- Alarm Relay triggered!") : QStringLiteral("~"));
     QCOMPARE(seen(w, "Lbl_attention"), QStringLiteral("ATTENTION !!"));
@@ -170,9 +178,12 @@ void TestAlarmWindow::blinks_red_first_and_switches_to_the_main_alarm_sound()
     FrmAlert* w = f.alarms.window();
     QVERIFY(QTest::qWaitForWindowExposed(w));
 
-    // Opened on the middle of the main window, grey, pictures dark.
+    // Opened on the middle of the main window, grey, black texts, both
+    // pictures shown.
     QVERIFY((w->frameGeometry().center() - f.main.frameGeometry().center()).manhattanLength() <= 4);
     QCOMPARE(background(w), kGrey);
+    QCOMPARE(label(w, "Lbl_attention")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QVERIFY(!label(w, "Image1")->isHidden() && !label(w, "Image2")->isHidden());
     auto* timer = w->findChild<QTimer*>("timer_alert");
     QVERIFY(timer && timer->isActive());
     QCOMPARE(timer->interval(), 500);
