@@ -10,8 +10,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "core/clock.h"
-#include "core/ini_file.h"
+#include "base/clock.h"
+#include "base/ini_file.h"
 #include "core/mainfrm.h"
 #include "core/station.h"
 #include "logging/measurement_log.h"

@@ -26,9 +26,9 @@
 #include <memory>
 #include <string>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/mainfrm.h"
-#include "core/operator_questions.h"
+#include "base/qt/operator_questions.h"
 #include "core/station.h"
 #include "display/chart_cycle.h"
 #include "display/chart_page.h"

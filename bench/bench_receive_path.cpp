@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/clock.h"
-#include "core/debug_trace.h"
-#include "core/ini_file.h"
-#include "core/password.h"
-#include "core/station_state.h"
+#include "base/clock.h"
+#include "base/debug_trace.h"
+#include "base/ini_file.h"
+#include "base/password.h"
+#include "base/station_state.h"
 #include "link/frame_codec.h"
 #include "link/frame_interpretation.h"
 #include "link/receive_assembly.h"

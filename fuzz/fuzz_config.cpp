@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/config.h"
-#include "core/ini_file.h"
-#include "core/password.h"
+#include "base/config.h"
+#include "base/ini_file.h"
+#include "base/password.h"
 #include "logging/measurement_log.h"
 #include "fuzz_support.h"
 

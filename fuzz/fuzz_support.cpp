@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 
 namespace tqv::fuzz {
 

@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 
 #include "core/main_station_view.h"
-#include "core/modal_dialog.h"
-#include "core/operator_questions.h"
+#include "base/qt/modal_dialog.h"
+#include "base/qt/operator_questions.h"
 #include "core/station.h"
 #include "display/chart_cycle.h"
-#include "display/control_names.h"
+#include "base/qt/control_names.h"
 #include "display/display_controller.h"
 #include "display/system_tab.h"
 #include "display/widgets/led.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 class QAction;
 class QLabel;

@@ -6,13 +6,13 @@
 #include <QThread>
 #include <QTimer>
 
-#include "core/config.h"
-#include "core/debug_trace.h"
+#include "base/config.h"
+#include "base/debug_trace.h"
 #include "core/mainfrm.h"
-#include "core/operator_questions.h"
+#include "base/qt/operator_questions.h"
 #include "core/serial_ports.h"
 #include "core/station.h"
-#include "core/text_format.h"
+#include "base/text_format.h"
 #include "display/display_controller.h"
 #include "display/system_tab.h"
 #include "link/serial_channel.h"

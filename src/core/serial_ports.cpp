@@ -12,8 +12,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/debug_trace.h"
-#include "core/text_format.h"
+#include "base/debug_trace.h"
+#include "base/text_format.h"
 
 namespace tqv {
 namespace {

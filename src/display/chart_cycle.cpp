@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "core/station.h"
 #include "display/chart_page.h"
 #include "display/system_tab.h"

@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 namespace tqv {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "display/control_names.h"
+#include "base/qt/control_names.h"
 #include "display/relay_panel.h"
 #include "display/widgets/strip_chart.h"
 

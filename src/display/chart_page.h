@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <array>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 #include "display/display_values.h"
 
 class QCheckBox;

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/operator_text.h"
-#include "display/control_names.h"
+#include "base/qt/operator_text.h"
+#include "base/qt/control_names.h"
 #include "display/widgets/xy_plot.h"
 
 namespace tqv {

@@ -1,6 +1,6 @@
 #include "display/cot_redraw.h"
 
-#include "core/text_format.h"
+#include "base/text_format.h"
 #include "display/display_values.h"
 
 namespace tqv {

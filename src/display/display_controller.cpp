@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/modal_dialog.h"
-#include "core/operator_questions.h"
+#include "base/qt/modal_dialog.h"
+#include "base/qt/operator_questions.h"
 #include "core/station.h"
 #include "display/chart_cycle.h"
 #include "display/chart_page.h"

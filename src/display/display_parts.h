@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 class QAction;
 class QRadioButton;

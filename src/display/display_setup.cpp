@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/operator_text.h"
+#include "base/qt/operator_text.h"
 #include "core/station.h"
 #include "display/chart_page.h"
 #include "display/chart_scales.h"

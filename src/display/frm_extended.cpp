@@ -1,4 +1,4 @@
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 #include "display/frm_extended.h"
 
 #include <QCloseEvent>
@@ -10,9 +10,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/operator_text.h"
-#include "core/text_format.h"
-#include "display/control_names.h"
+#include "base/qt/operator_text.h"
+#include "base/text_format.h"
+#include "base/qt/control_names.h"
 #include "display/cot_redraw.h"
 #include "display/widgets/led.h"
 #include "display/widgets/linear_gauge.h"

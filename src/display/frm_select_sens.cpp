@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/config.h"
+#include "base/config.h"
 #include "core/station.h"
 #include "display/chart_page.h"
-#include "display/control_names.h"
+#include "base/qt/control_names.h"
 #include "display/display_values.h"
 
 namespace tqv {

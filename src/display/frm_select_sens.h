@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <array>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 class QCheckBox;
 class QLabel;

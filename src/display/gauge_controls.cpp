@@ -1,4 +1,4 @@
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 #include "display/gauge_controls.h"
 
 #include <QButtonGroup>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "display/control_names.h"
+#include "base/qt/control_names.h"
 #include "display/widgets/led.h"
 #include "display/widgets/linear_gauge.h"
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 #include "display/display_values.h"
 
 class QGroupBox;

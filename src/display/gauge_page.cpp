@@ -1,4 +1,4 @@
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 #include "display/gauge_page.h"
 
 #include <QGridLayout>
@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "display/control_names.h"
+#include "base/qt/control_names.h"
 #include "display/widgets/led.h"
 #include "display/widgets/linear_gauge.h"
 

@@ -1,4 +1,4 @@
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 #include "display/print_chart.h"
 
 #include <QButtonGroup>
@@ -12,10 +12,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/debug_trace.h"
-#include "core/modal_dialog.h"
-#include "core/operator_text.h"
-#include "display/control_names.h"
+#include "base/debug_trace.h"
+#include "base/qt/modal_dialog.h"
+#include "base/qt/operator_text.h"
+#include "base/qt/control_names.h"
 #include "display/widgets/strip_chart.h"
 #include "logging/measurement_log.h"
 

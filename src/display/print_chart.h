@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 class QPrinter;
 class QRadioButton;

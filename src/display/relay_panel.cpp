@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "core/operator_text.h"
-#include "display/control_names.h"
+#include "base/qt/operator_text.h"
+#include "base/qt/control_names.h"
 #include "display/widgets/led.h"
 #include "monitor/status_evaluation.h"
 

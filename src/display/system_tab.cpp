@@ -3,7 +3,7 @@
 #include <QTabBar>
 
 #include "display/chart_page.h"
-#include "display/control_names.h"
+#include "base/qt/control_names.h"
 #include "display/cot_page.h"
 #include "display/cot_redraw.h"
 #include "display/gauge_page.h"

@@ -4,7 +4,7 @@
 
 #include <QTabWidget>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 namespace tqv {
 

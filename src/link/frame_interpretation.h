@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 namespace tqv {
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "core/serial_ports.h"
 
 namespace tqv {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "core/station.h"
 #include "link/frame_codec.h"
 #include "link/link_supervision.h"

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "core/serial_ports.h"
 #include "core/station.h"
 #include "link/line_settings.h"

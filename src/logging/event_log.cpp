@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "logging/log_line.h"
 
 namespace tqv {

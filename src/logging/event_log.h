@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/clock.h"
-#include "core/ini_file.h"
-#include "core/station_state.h"
+#include "base/clock.h"
+#include "base/ini_file.h"
+#include "base/station_state.h"
 
 namespace tqv {
 

@@ -1,5 +1,5 @@
 #include "logging/frm_message_show.h"
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

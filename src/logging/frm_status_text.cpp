@@ -1,5 +1,5 @@
 #include "logging/frm_status_text.h"
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "core/text_format.h"
+#include "base/text_format.h"
 
 namespace tqv {
 

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QTimer>
 
-#include "core/ini_file.h"
-#include "core/operator_questions.h"
+#include "base/ini_file.h"
+#include "base/qt/operator_questions.h"
 #include "core/station.h"
 #include "link/link_supervision.h"
 #include "link/serial_channel.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 class QAction;
 class QTimer;

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/config.h"
-#include "core/debug_trace.h"
+#include "base/config.h"
+#include "base/debug_trace.h"
 #include "logging/log_line.h"
 
 namespace tqv {

@@ -1,6 +1,6 @@
 #include "logging/status_box.h"
 
-#include "core/text_format.h"
+#include "base/text_format.h"
 
 namespace tqv {
 

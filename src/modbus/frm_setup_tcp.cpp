@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/operator_questions.h"
-#include "core/text_format.h"
+#include "base/qt/operator_questions.h"
+#include "base/text_format.h"
 #include "modbus/modbus_request.h"
 #include "modbus/register_view.h"
 #include "modbus/tcp_setting_keys.h"

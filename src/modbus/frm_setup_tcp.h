@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/ini_file.h"
-#include "core/station_state.h"
+#include "base/ini_file.h"
+#include "base/station_state.h"
 #include "modbus/modbus_client.h"
 
 class QAction;

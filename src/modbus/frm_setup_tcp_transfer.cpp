@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "core/operator_questions.h"
-#include "core/text_format.h"
+#include "base/qt/operator_questions.h"
+#include "base/text_format.h"
 #include "modbus/modbus_request.h"
 #include "modbus/register_map.h"
 #include "modbus/register_view.h"

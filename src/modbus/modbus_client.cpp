@@ -3,8 +3,8 @@
 #include <QTcpSocket>
 #include <span>
 
-#include "core/debug_trace.h"
-#include "core/text_format.h"
+#include "base/debug_trace.h"
+#include "base/text_format.h"
 #include "modbus/modbus_request.h"
 
 namespace tqv {

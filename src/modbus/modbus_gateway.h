@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "core/ini_file.h"
-#include "core/station_state.h"
+#include "base/ini_file.h"
+#include "base/station_state.h"
 #include "modbus/frm_setup_tcp.h"
 #include "modbus/transmission_cycle.h"
 

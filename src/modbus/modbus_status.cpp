@@ -1,6 +1,6 @@
 #include "modbus/modbus_status.h"
 
-#include "core/text_format.h"
+#include "base/text_format.h"
 
 namespace tqv {
 

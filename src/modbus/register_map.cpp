@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/text_format.h"
+#include "base/text_format.h"
 
 namespace tqv {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 namespace tqv {
 

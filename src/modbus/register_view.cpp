@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/text_format.h"
+#include "base/text_format.h"
 #include "modbus/modbus_status.h"
 
 namespace tqv {

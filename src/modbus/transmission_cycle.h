@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 namespace tqv {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 
 namespace tqv {
 

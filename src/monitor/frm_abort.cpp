@@ -1,5 +1,5 @@
 #include "monitor/frm_abort.h"
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,8 +9,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "core/modal_dialog.h"
-#include "core/password.h"
+#include "base/qt/modal_dialog.h"
+#include "base/password.h"
 
 namespace tqv {
 

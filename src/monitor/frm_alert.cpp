@@ -1,4 +1,4 @@
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 #include "monitor/frm_alert.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "core/station.h"
 #include "monitor/alarm_sound.h"
 #include "monitor/station_monitor.h"

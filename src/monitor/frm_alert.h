@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <array>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 #include "monitor/status_evaluation.h"
 
 class QLabel;

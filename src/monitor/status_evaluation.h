@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 namespace tqv {
 

@@ -1,5 +1,5 @@
 #include "setup/frm_pwd.h"
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "core/operator_questions.h"
-#include "core/password.h"
+#include "base/qt/operator_questions.h"
+#include "base/password.h"
 #include "setup/enter_key.h"
 
 namespace tqv {

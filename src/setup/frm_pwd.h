@@ -9,7 +9,7 @@
 
 #include <QDialog>
 
-#include "core/ini_file.h"
+#include "base/ini_file.h"
 
 class QLineEdit;
 class QPushButton;

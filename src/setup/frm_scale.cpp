@@ -1,5 +1,5 @@
 #include "setup/frm_scale.h"
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/text_format.h"
+#include "base/text_format.h"
 #include "setup/setup_names.h"
 
 namespace tqv {

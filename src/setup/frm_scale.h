@@ -6,8 +6,8 @@
 
 #include <QDialog>
 
-#include "core/ini_file.h"
-#include "core/station_state.h"
+#include "base/ini_file.h"
+#include "base/station_state.h"
 
 class QButtonGroup;
 class QGroupBox;

@@ -1,5 +1,5 @@
 #include "setup/frm_setup.h"
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "core/config.h"
-#include "core/modal_dialog.h"
-#include "core/text_format.h"
+#include "base/config.h"
+#include "base/qt/modal_dialog.h"
+#include "base/text_format.h"
 #include "setup/browse_path.h"
 #include "setup/enter_key.h"
 #include "setup/frm_browse.h"

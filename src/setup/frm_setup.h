@@ -13,8 +13,8 @@
 #include <array>
 #include <string>
 
-#include "core/ini_file.h"
-#include "core/station_state.h"
+#include "base/ini_file.h"
+#include "base/station_state.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "core/window_style.h"
+#include "base/qt/window_style.h"
 #include "setup/frm_splash.h"
 
 #include <QEvent>

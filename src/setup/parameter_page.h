@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <string>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 class QGridLayout;
 class QLabel;

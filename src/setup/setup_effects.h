@@ -4,7 +4,7 @@
 // window connects frmSetup::settings_saved() to this.
 #pragma once
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 
 class QObject;
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-#include "core/operator_text.h"
+#include "base/qt/operator_text.h"
 
 namespace tqv {
 

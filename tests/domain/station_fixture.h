@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/config.h"
+#include "base/config.h"
 #include "core/station.h"
 
 namespace tqv::test {

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/config.h"
-#include "core/ini_file.h"
-#include "core/text_format.h"
+#include "base/config.h"
+#include "base/ini_file.h"
+#include "base/text_format.h"
 
 using namespace tqv;
 

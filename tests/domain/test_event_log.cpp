@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "logging/event_log.h"
 
 using namespace tqv;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "domain/station_fixture.h"
 #include "link/link_supervision.h"
 #include "link/receive_path.h"

@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "core/clock.h"
-#include "core/config.h"
-#include "core/debug_trace.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/debug_trace.h"
 #include "core/station.h"
 
 using namespace tqv;

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "core/debug_trace.h"
-#include "core/text_format.h"
+#include "base/debug_trace.h"
+#include "base/text_format.h"
 #include "logging/measurement_log.h"
 
 Q_DECLARE_METATYPE(tqv::DateTime)

@@ -5,9 +5,9 @@
 
 #include <QTemporaryDir>
 
-#include "core/ini_file.h"
-#include "core/password.h"
-#include "core/sha256.h"
+#include "base/ini_file.h"
+#include "base/password.h"
+#include "base/sha256.h"
 
 using namespace tqv;
 

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "domain/station_fixture.h"
 #include "link/receive_path.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "logging/status_box.h"
 #include "monitor/status_event.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/text_format.h"
+#include "base/text_format.h"
 
 using namespace tqv;
 

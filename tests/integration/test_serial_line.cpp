@@ -14,10 +14,10 @@
 #include <cerrno>
 #include <memory>
 
-#include "core/clock.h"
-#include "core/debug_trace.h"
+#include "base/clock.h"
+#include "base/debug_trace.h"
 #include "core/mainfrm.h"
-#include "core/operator_questions.h"
+#include "base/qt/operator_questions.h"
 #include "core/serial_ports.h"
 #include "core/station.h"
 #include "link/line_error_poller.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <mutex>
 
-#include "core/clock.h"
-#include "core/debug_trace.h"
+#include "base/clock.h"
+#include "base/debug_trace.h"
 #include "core/mainfrm.h"
-#include "core/operator_questions.h"
+#include "base/qt/operator_questions.h"
 #include "core/station.h"
 #include "link/serial_channel.h"
 #include "pty_pair.h"

@@ -16,9 +16,9 @@
 
 #include <csignal>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/mainfrm.h"
-#include "core/operator_questions.h"
+#include "base/qt/operator_questions.h"
 #include "core/station.h"
 #include "display/chart_page.h"
 #include "display/relay_panel.h"

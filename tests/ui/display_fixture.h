@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/mainfrm.h"
-#include "core/operator_questions.h"
+#include "base/qt/operator_questions.h"
 #include "core/station.h"
 #include "display/chart_cycle.h"
 #include "link/frame_interpretation.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "core/station.h"
 #include "monitor/alarm_sound.h"
 #include "monitor/alarm_window.h"

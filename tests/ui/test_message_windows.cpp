@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 #include "logging/frm_message_show.h"
 #include "logging/frm_status_text.h"
 #include "logging/status_box.h"

@@ -11,9 +11,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "core/ini_file.h"
-#include "core/operator_questions.h"
-#include "core/station_state.h"
+#include "base/ini_file.h"
+#include "base/qt/operator_questions.h"
+#include "base/station_state.h"
 #include "modbus/frm_setup_tcp.h"
 #include "modbus/modbus_gateway.h"
 

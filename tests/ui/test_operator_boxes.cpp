@@ -14,9 +14,9 @@
 
 #include <memory>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/mainfrm.h"
-#include "core/operator_questions.h"
+#include "base/qt/operator_questions.h"
 #include "core/station.h"
 #include "monitor/alarm_window.h"
 #include "monitor/frm_alert.h"

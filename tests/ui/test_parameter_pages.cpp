@@ -9,8 +9,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "core/ini_file.h"
-#include "core/station_state.h"
+#include "base/ini_file.h"
+#include "base/station_state.h"
 #include "setup/frm_setup.h"
 
 using namespace tqv;

@@ -7,10 +7,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "core/ini_file.h"
-#include "core/operator_questions.h"
-#include "core/password.h"
-#include "core/station_state.h"
+#include "base/ini_file.h"
+#include "base/qt/operator_questions.h"
+#include "base/password.h"
+#include "base/station_state.h"
 #include "setup/frm_pwd.h"
 #include "setup/frm_scale.h"
 

@@ -20,9 +20,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "core/config.h"
-#include "core/ini_file.h"
-#include "core/station_state.h"
+#include "base/config.h"
+#include "base/ini_file.h"
+#include "base/station_state.h"
 #include "setup/browse_path.h"
 #include "setup/frm_browse.h"
 #include "setup/frm_setup.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/password.h"
+#include "base/password.h"
 #include "monitor/frm_abort.h"
 
 using namespace tqv;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 #include "log_line_reader.h"
 
 namespace tqv::slg {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 #include "display/widgets/scale_ticks.h"
 
 namespace tqv {

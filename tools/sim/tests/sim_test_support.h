@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/station_state.h"
+#include "base/station_state.h"
 #include "frame_builder.h"
 #include "link/frame_interpretation.h"
 

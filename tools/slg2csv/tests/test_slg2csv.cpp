@@ -11,10 +11,10 @@
 
 #include <memory>
 
-#include "core/clock.h"
-#include "core/debug_trace.h"
-#include "core/ini_file.h"
-#include "core/station_state.h"
+#include "base/clock.h"
+#include "base/debug_trace.h"
+#include "base/ini_file.h"
+#include "base/station_state.h"
 #include "logging/measurement_log.h"
 
 using namespace tqv;

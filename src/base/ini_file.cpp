@@ -1,4 +1,4 @@
-#include "core/ini_file.h"
+#include "base/ini_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 
 namespace tqv {
 namespace {

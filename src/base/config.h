@@ -2,8 +2,8 @@
 // saving the part of it that the setup dialog edits.
 #pragma once
 
-#include "core/ini_file.h"
-#include "core/station_state.h"
+#include "base/ini_file.h"
+#include "base/station_state.h"
 
 namespace tqv {
 

@@ -1,4 +1,4 @@
-#include "core/debug_trace.h"
+#include "base/debug_trace.h"
 
 #include <cstdio>
 #include <string>

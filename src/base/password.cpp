@@ -1,11 +1,11 @@
-#include "core/password.h"
+#include "base/password.h"
 
 #include <optional>
 #include <random>
 #include <vector>
 
-#include "core/sha256.h"
-#include "core/text_format.h"
+#include "base/sha256.h"
+#include "base/text_format.h"
 
 namespace tqv {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/modal_dialog.h"
+#include "base/qt/modal_dialog.h"
 
 #include <QDialog>
 

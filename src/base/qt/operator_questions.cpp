@@ -1,9 +1,9 @@
-#include "core/operator_questions.h"
+#include "base/qt/operator_questions.h"
 
 #include <QEvent>
 #include <QMessageBox>
 
-#include "core/modal_dialog.h"
+#include "base/qt/modal_dialog.h"
 
 namespace tqv {
 

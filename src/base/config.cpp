@@ -1,9 +1,9 @@
-#include "core/config.h"
+#include "base/config.h"
 
 #include <cstdint>
 #include <limits>
 
-#include "core/text_format.h"
+#include "base/text_format.h"
 
 namespace tqv {
 namespace {
