@@ -7,7 +7,7 @@
 #include "base/qt/operator_questions.h"
 #include "core/station.h"
 #include "link/link_supervision.h"
-#include "link/serial_channel.h"
+#include "link/qt/serial_channel.h"
 
 namespace tqv {
 

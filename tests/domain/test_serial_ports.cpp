@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "core/serial_ports.h"
+#include "link/serial_ports.h"
 
 using namespace tqv;
 

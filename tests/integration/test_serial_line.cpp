@@ -18,10 +18,10 @@
 #include "base/debug_trace.h"
 #include "core/mainfrm.h"
 #include "base/qt/operator_questions.h"
-#include "core/serial_ports.h"
+#include "link/serial_ports.h"
 #include "core/station.h"
-#include "link/line_error_poller.h"
-#include "link/serial_channel.h"
+#include "link/qt/line_error_poller.h"
+#include "link/qt/serial_channel.h"
 #include "pty_pair.h"
 
 using namespace tqv;

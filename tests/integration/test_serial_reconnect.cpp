@@ -14,7 +14,7 @@
 #include "core/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "core/station.h"
-#include "link/serial_channel.h"
+#include "link/qt/serial_channel.h"
 #include "pty_pair.h"
 
 using namespace tqv;

@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "base/station_state.h"
-#include "logging/frm_message_show.h"
-#include "logging/frm_status_text.h"
+#include "logging/qt/frm_message_show.h"
+#include "logging/qt/frm_status_text.h"
 #include "logging/status_box.h"
-#include "logging/status_box_view.h"
+#include "logging/qt/status_box_view.h"
 
 using namespace tqv;
 

@@ -1,4 +1,4 @@
-#include "logging/status_box_view.h"
+#include "logging/qt/status_box_view.h"
 
 #include <QPointer>
 #include <QScrollBar>

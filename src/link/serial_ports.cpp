@@ -1,4 +1,4 @@
-#include "core/serial_ports.h"
+#include "link/serial_ports.h"
 
 #include <dirent.h>
 #include <grp.h>

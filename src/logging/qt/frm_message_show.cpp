@@ -1,4 +1,4 @@
-#include "logging/frm_message_show.h"
+#include "logging/qt/frm_message_show.h"
 #include "base/qt/window_style.h"
 
 #include <QGroupBox>

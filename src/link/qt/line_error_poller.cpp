@@ -1,4 +1,4 @@
-#include "link/line_error_poller.h"
+#include "link/qt/line_error_poller.h"
 
 #include <linux/serial.h>
 #include <sys/ioctl.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "base/debug_trace.h"
-#include "core/serial_ports.h"
+#include "link/serial_ports.h"
 
 namespace tqv {
 

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <string>
 
-#include "link/line_error_poller.h"
+#include "link/qt/line_error_poller.h"
 
 namespace tqv {
 

@@ -1,9 +1,9 @@
-#include "link/serial_channel.h"
+#include "link/qt/serial_channel.h"
 
 #include <QDir>
 
 #include "base/debug_trace.h"
-#include "core/serial_ports.h"
+#include "link/serial_ports.h"
 #include "core/station.h"
 #include "link/line_settings.h"
 #include "link/receive_path.h"

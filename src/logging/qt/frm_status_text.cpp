@@ -1,4 +1,4 @@
-#include "logging/frm_status_text.h"
+#include "logging/qt/frm_status_text.h"
 #include "base/qt/window_style.h"
 
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "logging/status_box.h"
-#include "logging/status_box_view.h"
+#include "logging/qt/status_box_view.h"
 
 namespace tqv {
 
