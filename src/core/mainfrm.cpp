@@ -30,7 +30,7 @@
 #include "logging/logging_control.h"
 #include "logging/qt/status_box_view.h"
 #include "modbus/modbus_gateway.h"
-#include "monitor/alarm_window.h"
+#include "monitor/qt/alarm_window_owner.h"
 #include "setup/frm_log.h"
 #include "setup/frm_pwd.h"
 #include "setup/frm_scale.h"
@@ -100,8 +100,8 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
         inform_operator(this, QString::fromLatin1(kAppTitle), QString::fromStdString(message));
     };
 
-    alarm_window_ = std::make_unique<AlarmWindow>(station_, this);
-    view_->raise_alarm_window = [this](int s, AlarmKind kind) { alarm_window_->alarm_raise(s, kind); };
+    alarm_window_owner_ = std::make_unique<AlarmWindowOwner>(station_, this);
+    view_->raise_alarm_window = [this](int s, AlarmKind kind) { alarm_window_owner_->alarm_raise(s, kind); };
     view_->capture_frame = [this](int s, std::string_view text) {
         if (capture_window_)
             capture_window_->append_frame(s, text);

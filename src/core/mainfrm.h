@@ -30,7 +30,7 @@ class MainStationView;
 class ChartCycle;
 class DisplayController;
 class Led;
-class AlarmWindow;
+class AlarmWindowOwner;
 class ModbusGateway;
 class FrmMessage_show;
 
@@ -59,7 +59,7 @@ public:
     LoggingControl& logging() { return *logging_; }
     ChartCycle& chart_cycle() { return *chart_cycle_; }
     DisplayController& display() { return *display_; }
-    AlarmWindow& alarm_window() { return *alarm_window_; }
+    AlarmWindowOwner& alarm_window_owner() { return *alarm_window_owner_; }
 
     QAction* menu_action(const char* name) const;
     QAction* start_channel_action(int s) const { return start_channel_.at(static_cast<std::size_t>(s)); }
@@ -108,7 +108,7 @@ private:
     std::unique_ptr<LoggingControl> logging_;
     std::unique_ptr<ChartCycle> chart_cycle_;
     std::unique_ptr<DisplayController> display_;
-    std::unique_ptr<AlarmWindow> alarm_window_;
+    std::unique_ptr<AlarmWindowOwner> alarm_window_owner_;
     ModbusGateway* modbus_ = nullptr;
     QPointer<FrmMessage_show> capture_window_;
     std::string port_dir_ = "ports";

@@ -18,8 +18,8 @@
 #include "link/qt/serial_channel.h"
 #include "logging/logging_control.h"
 #include "modbus/modbus_gateway.h"
-#include "monitor/alarm_window.h"
-#include "monitor/frm_abort.h"
+#include "monitor/qt/alarm_window_owner.h"
+#include "monitor/qt/frm_abort.h"
 
 namespace tqv {
 
@@ -122,7 +122,7 @@ void mainfrm::end_station()
     timer_chart_upd_->stop();
     for (QTimer* t : link_timers_)
         t->stop();
-    alarm_window_->end();
+    alarm_window_owner_->end();
     // Files are closed as they stand, ports released.
     station_.logs.close_all();
     for (SerialChannel* c : channels_)

@@ -24,8 +24,8 @@
 #include "display/relay_panel.h"
 #include "display/system_tab.h"
 #include "display/widgets/led.h"
-#include "monitor/alarm_window.h"
-#include "monitor/frm_abort.h"
+#include "monitor/qt/alarm_window_owner.h"
+#include "monitor/qt/frm_abort.h"
 #include "monitor/status_evaluation.h"
 #include "pty_pair.h"
 
@@ -311,9 +311,9 @@ private slots:
         window_->show();
         if (way == QLatin1String("gate"))
             window_->menu_action("startstop")->trigger();
-        window_->alarm_window().alarm_raise(0, AlarmKind::Main);
-        QVERIFY(window_->alarm_window().window());
-        QVERIFY(QTest::qWaitForWindowExposed(window_->alarm_window().window()));
+        window_->alarm_window_owner().alarm_raise(0, AlarmKind::Main);
+        QVERIFY(window_->alarm_window_owner().window());
+        QVERIFY(QTest::qWaitForWindowExposed(window_->alarm_window_owner().window()));
 
         QTimer::singleShot(0, window_.get(), [this, way] {
             if (way == QLatin1String("exit"))
@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(events.last(), QStringLiteral(";Vrin Data Logger software stopped !"));
         QVERIFY2(events.filter(QStringLiteral("confirmed")).isEmpty(), qPrintable(events.join('|')));
         QVERIFY(!QString::fromStdString(station_->status.text()).contains(QStringLiteral("confirmed")));
-        QVERIFY(!window_->alarm_window().window());
+        QVERIFY(!window_->alarm_window_owner().window());
     }
 };
 

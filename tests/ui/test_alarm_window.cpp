@@ -14,9 +14,9 @@
 
 #include "base/debug_trace.h"
 #include "core/station.h"
-#include "monitor/alarm_sound.h"
-#include "monitor/alarm_window.h"
-#include "monitor/frm_alert.h"
+#include "monitor/qt/alarm_sound.h"
+#include "monitor/qt/alarm_window_owner.h"
+#include "monitor/qt/frm_alert.h"
 
 using namespace tqv;
 
@@ -31,7 +31,7 @@ struct Fixture {
     ManualClock clock{kNow};
     Station station{(dir.path() + "/station.ini").toStdString(), clock};
     QWidget main;
-    AlarmWindow alarms{station, &main};
+    AlarmWindowOwner alarms{station, &main};
 
     explicit Fixture(const QString& evtpath = {})
     {
@@ -67,7 +67,7 @@ struct Fixture {
 };
 
 // "M3" = main alarm of system index 3, "P0" = pre-alarm of index 0.
-void raise_all(AlarmWindow& alarms, const QString& raises)
+void raise_all(AlarmWindowOwner& alarms, const QString& raises)
 {
     for (const QString& r : raises.split(' ', Qt::SkipEmptyParts))
         alarms.alarm_raise(r.mid(1).toInt(), r.startsWith('M') ? AlarmKind::Main : AlarmKind::Pre);

@@ -18,8 +18,8 @@
 #include "core/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "core/station.h"
-#include "monitor/alarm_window.h"
-#include "monitor/frm_alert.h"
+#include "monitor/qt/alarm_window_owner.h"
+#include "monitor/qt/frm_alert.h"
 
 using namespace tqv;
 
@@ -137,8 +137,8 @@ void TestOperatorBoxes::event_log_failure_box_does_not_wait()
 
     // While it is open the station goes on: an alarm opens its window, which
     // takes the operator's confirmation; no second box comes.
-    f.window->alarm_window().alarm_raise(0, AlarmKind::Main);
-    QPointer<FrmAlert> alert = f.window->alarm_window().window();
+    f.window->alarm_window_owner().alarm_raise(0, AlarmKind::Main);
+    QPointer<FrmAlert> alert = f.window->alarm_window_owner().window();
     QVERIFY(alert && QTest::qWaitForWindowExposed(alert));
     QTest::mouseClick(alert->findChild<QPushButton*>("CmdAck"), Qt::LeftButton);
     QTRY_VERIFY(alert.isNull());
@@ -190,8 +190,8 @@ void TestOperatorBoxes::alarm_is_confirmed_while_a_dialog_waits()
         poll.stop();
         seen = waiting->objectName().isEmpty() ? waiting->windowTitle() : waiting->objectName();
         modality = waiting->windowModality();
-        f.window->alarm_window().alarm_raise(0, AlarmKind::Main);
-        QPointer<FrmAlert> alert = f.window->alarm_window().window();
+        f.window->alarm_window_owner().alarm_raise(0, AlarmKind::Main);
+        QPointer<FrmAlert> alert = f.window->alarm_window_owner().window();
         if (alert && QTest::qWaitForWindowExposed(alert)) {
             own_window = !alert->parentWidget() && (alert->windowFlags() & Qt::WindowStaysOnTopHint);
             // Through the window system, as a real click comes, so that a

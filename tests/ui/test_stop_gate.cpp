@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "base/password.h"
-#include "monitor/frm_abort.h"
+#include "monitor/qt/frm_abort.h"
 
 using namespace tqv;
 

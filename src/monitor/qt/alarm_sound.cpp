@@ -1,4 +1,4 @@
-#include "monitor/alarm_sound.h"
+#include "monitor/qt/alarm_sound.h"
 
 #include <QDir>
 #include <QFileInfo>

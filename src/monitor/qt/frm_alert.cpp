@@ -1,5 +1,5 @@
 #include "base/qt/window_style.h"
-#include "monitor/frm_alert.h"
+#include "monitor/qt/frm_alert.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +17,7 @@
 
 #include "base/debug_trace.h"
 #include "core/station.h"
-#include "monitor/alarm_sound.h"
+#include "monitor/qt/alarm_sound.h"
 #include "monitor/station_monitor.h"
 
 namespace tqv {

@@ -5,18 +5,18 @@
 
 #include <QPointer>
 
-#include "monitor/frm_alert.h"
+#include "monitor/qt/frm_alert.h"
 
 namespace tqv {
 
-class AlarmWindow {
+class AlarmWindowOwner {
 public:
-    AlarmWindow(Station& station, QWidget* main_window) : station_(station), main_window_(main_window) {}
+    AlarmWindowOwner(Station& station, QWidget* main_window) : station_(station), main_window_(main_window) {}
     // The window has no parent (it is a window of its own): it goes with its
     // owner, without an acknowledgement.
-    ~AlarmWindow();
-    AlarmWindow(const AlarmWindow&) = delete;
-    AlarmWindow& operator=(const AlarmWindow&) = delete;
+    ~AlarmWindowOwner();
+    AlarmWindowOwner(const AlarmWindowOwner&) = delete;
+    AlarmWindowOwner& operator=(const AlarmWindowOwner&) = delete;
 
     void alarm_raise(int system_index, AlarmKind kind);
 

@@ -1,4 +1,4 @@
-#include "monitor/alarm_window.h"
+#include "monitor/qt/alarm_window_owner.h"
 
 #include <string>
 
@@ -6,13 +6,13 @@
 
 namespace tqv {
 
-AlarmWindow::~AlarmWindow()
+AlarmWindowOwner::~AlarmWindowOwner()
 {
     end();
     delete window_.data();
 }
 
-void AlarmWindow::alarm_raise(int system_index, AlarmKind kind)
+void AlarmWindowOwner::alarm_raise(int system_index, AlarmKind kind)
 {
     if (ended_)
         return;
@@ -29,14 +29,14 @@ void AlarmWindow::alarm_raise(int system_index, AlarmKind kind)
     window_->raise_alarm(system_index, kind);
 }
 
-void AlarmWindow::end()
+void AlarmWindowOwner::end()
 {
     ended_ = true;
     if (window_ && !window_->closing())
         window_->dismiss();
 }
 
-FrmAlert* AlarmWindow::window() const
+FrmAlert* AlarmWindowOwner::window() const
 {
     return window_ && !window_->closing() ? window_.data() : nullptr;
 }

@@ -1,4 +1,4 @@
-#include "monitor/frm_abort.h"
+#include "monitor/qt/frm_abort.h"
 #include "base/qt/window_style.h"
 
 #include <QHBoxLayout>
