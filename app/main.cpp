@@ -13,7 +13,7 @@
 #include "base/clock.h"
 #include "base/ini_file.h"
 #include "core/mainfrm.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "logging/measurement_log.h"
 
 namespace {

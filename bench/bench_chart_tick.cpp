@@ -29,7 +29,7 @@
 #include "base/clock.h"
 #include "core/mainfrm.h"
 #include "base/qt/operator_questions.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "display/chart_cycle.h"
 #include "display/chart_page.h"
 #include "display/system_tab.h"

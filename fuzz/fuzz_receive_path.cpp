@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "base/config.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "fuzz_support.h"
-#include "link/receive_path.h"
-#include "monitor/station_monitor.h"
+#include "station/receive_path.h"
+#include "station/station_status_sink.h"
 
 using namespace tqv;
 using tqv::fuzz::check;

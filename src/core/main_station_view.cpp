@@ -8,7 +8,7 @@
 #include "display/relay_panel.h"
 #include "display/system_tab.h"
 #include "display/widgets/led.h"
-#include "link/link_supervision.h"
+#include "station/link_supervision.h"
 
 namespace tqv {
 

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "core/station.h"
+#include "station/station.h"
 
 namespace tqv {
 

@@ -17,17 +17,19 @@
 #include "core/main_station_view.h"
 #include "base/qt/modal_dialog.h"
 #include "base/qt/operator_questions.h"
-#include "core/station.h"
+#include "station/station_status_sink.h"
+#include "station/station.h"
 #include "display/chart_cycle.h"
 #include "base/qt/control_names.h"
 #include "display/display_controller.h"
 #include "display/system_tab.h"
 #include "display/widgets/led.h"
-#include "link/link_supervision.h"
+#include "station/link_supervision.h"
+#include "station/receive_path.h"
 #include "link/qt/serial_channel.h"
 #include "logging/qt/frm_message_show.h"
 #include "logging/qt/frm_status_text.h"
-#include "logging/logging_control.h"
+#include "station/qt/logging_control.h"
 #include "logging/qt/status_box_view.h"
 #include "modbus/modbus_gateway.h"
 #include "monitor/qt/alarm_window_owner.h"
@@ -50,7 +52,8 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
     for (int s = 0; s < kSystems; ++s) {
         const auto k = static_cast<std::size_t>(s);
         tabs_[k] = new SystemTab(s, this);
-        channels_[k] = new SerialChannel(station_, s, this);
+        channels_[k] = new SerialChannel(
+            s, [this, s](std::string_view bytes) { on_serial_data(station_, s, bytes); }, this);
         link_timers_[k] = named(new QTimer(this), "Timer_timeout", s);
         link_timers_[k]->setInterval(0);
         connect(link_timers_[k], &QTimer::timeout, this, [this, s] { on_timeout_tick(station_, s); });
@@ -100,7 +103,8 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
         inform_operator(this, QString::fromLatin1(kAppTitle), QString::fromStdString(message));
     };
 
-    alarm_window_owner_ = std::make_unique<AlarmWindowOwner>(station_, this);
+    alarm_window_owner_ = std::make_unique<AlarmWindowOwner>(
+        station_.state, [this](AlarmKind kind) { alarm_confirmed(station_, kind); }, this);
     view_->raise_alarm_window = [this](int s, AlarmKind kind) { alarm_window_owner_->alarm_raise(s, kind); };
     view_->capture_frame = [this](int s, std::string_view text) {
         if (capture_window_)

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/debug_trace.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "display/chart_page.h"
 #include "display/system_tab.h"
-#include "monitor/station_monitor.h"
+#include "station/station_status_sink.h"
 
 namespace tqv {
 

@@ -8,7 +8,7 @@
 
 #include "base/qt/modal_dialog.h"
 #include "base/qt/operator_questions.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "display/chart_cycle.h"
 #include "display/chart_page.h"
 #include "display/chart_scales.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "base/qt/operator_text.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "display/chart_page.h"
 #include "display/chart_scales.h"
 #include "display/cot_page.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/config.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "display/chart_page.h"
 #include "base/qt/control_names.h"
 #include "display/display_values.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "base/config.h"
-#include "core/station.h"
+#include "station/station.h"
 
 namespace tqv::test {
 

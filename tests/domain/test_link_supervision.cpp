@@ -8,8 +8,8 @@
 
 #include "base/debug_trace.h"
 #include "domain/station_fixture.h"
-#include "link/link_supervision.h"
-#include "link/receive_path.h"
+#include "station/link_supervision.h"
+#include "station/receive_path.h"
 
 using namespace tqv;
 using namespace tqv::test;

@@ -13,7 +13,7 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "base/debug_trace.h"
-#include "core/station.h"
+#include "station/station.h"
 
 using namespace tqv;
 

@@ -8,7 +8,7 @@
 
 #include "base/debug_trace.h"
 #include "domain/station_fixture.h"
-#include "link/receive_path.h"
+#include "station/receive_path.h"
 
 using namespace tqv;
 using namespace tqv::test;

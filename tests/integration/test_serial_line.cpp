@@ -19,7 +19,7 @@
 #include "core/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "link/serial_ports.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "link/qt/line_error_poller.h"
 #include "link/qt/serial_channel.h"
 #include "pty_pair.h"

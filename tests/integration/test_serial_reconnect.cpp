@@ -13,7 +13,7 @@
 #include "base/debug_trace.h"
 #include "core/mainfrm.h"
 #include "base/qt/operator_questions.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "link/qt/serial_channel.h"
 #include "pty_pair.h"
 

@@ -17,7 +17,7 @@
 #include "base/clock.h"
 #include "core/mainfrm.h"
 #include "base/qt/operator_questions.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "display/chart_cycle.h"
 #include "link/frame_interpretation.h"
 

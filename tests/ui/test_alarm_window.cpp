@@ -13,10 +13,11 @@
 #include <memory>
 
 #include "base/debug_trace.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "monitor/qt/alarm_sound.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "monitor/qt/frm_alert.h"
+#include "station/station_status_sink.h"
 
 using namespace tqv;
 
@@ -31,7 +32,7 @@ struct Fixture {
     ManualClock clock{kNow};
     Station station{(dir.path() + "/station.ini").toStdString(), clock};
     QWidget main;
-    AlarmWindowOwner alarms{station, &main};
+    AlarmWindowOwner alarms{station.state, [this](AlarmKind kind) { alarm_confirmed(station, kind); }, &main};
 
     explicit Fixture(const QString& evtpath = {})
     {

@@ -17,7 +17,7 @@
 #include "base/clock.h"
 #include "core/mainfrm.h"
 #include "base/qt/operator_questions.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "monitor/qt/frm_alert.h"
 

@@ -1,12 +1,11 @@
 #include "link/qt/serial_channel.h"
 
 #include <QDir>
+#include <utility>
 
 #include "base/debug_trace.h"
 #include "link/serial_ports.h"
-#include "core/station.h"
 #include "link/line_settings.h"
-#include "link/receive_path.h"
 
 namespace tqv {
 
@@ -19,8 +18,8 @@ QString SerialChannel::system_location(const std::string& path)
     return QDir::current().absoluteFilePath(QString::fromStdString(path));
 }
 
-SerialChannel::SerialChannel(Station& station, int system_index, QObject* parent)
-    : QObject(parent), station_(station), index_(system_index), port_(this), reopen_timer_(this),
+SerialChannel::SerialChannel(int system_index, Receiver receiver, QObject* parent)
+    : QObject(parent), index_(system_index), receiver_(std::move(receiver)), port_(this), reopen_timer_(this),
       line_errors_(system_index, this)
 {
     setObjectName(QStringLiteral("MSComm(%1)").arg(system_index));
@@ -37,7 +36,7 @@ void SerialChannel::trace(const std::string& text) const
     debug_trace("mscomm: system " + std::to_string(index_ + 1) + ": " + text);
 }
 
-bool SerialChannel::open_port(int port_number)
+bool SerialChannel::open_port(int port_number, const std::string& settings)
 {
     reopen_timer_.stop();
     port_number_ = port_number;
@@ -52,14 +51,14 @@ bool SerialChannel::open_port(int port_number)
     port_.setPortName(system_location(path));
     // A rate that cannot be read is not replaced by a default: the line
     // would run at a rate nobody chose and every frame would be garbage.
-    const BaudReading baud = read_baud_rate(station_.state.comsettings.at(static_cast<std::size_t>(index_)));
+    const BaudReading baud = read_baud_rate(settings);
     if (!baud.note.empty())
         trace(baud.note);
     if (!baud.rate)
-        return true;
+        return false;
     baud_rate_ = static_cast<qint32>(*baud.rate);
     failed |= !open_device(false);
-    return failed;
+    return !failed;
 }
 
 bool SerialChannel::open_device(bool quiet)
@@ -115,8 +114,8 @@ void SerialChannel::close_device()
 void SerialChannel::on_ready_read()
 {
     const QByteArray bytes = port_.readAll();
-    if (!bytes.isEmpty())
-        on_serial_data(station_, index_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!bytes.isEmpty() && receiver_)
+        receiver_(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void SerialChannel::on_error(QSerialPort::SerialPortError error)

@@ -1,6 +1,7 @@
 // The serial line of one system: opens the port with the station's fixed line
-// settings, hands every received byte to the receive path, and writes line
-// errors to the debug trace. The station never transmits.
+// settings, hands every received byte to its receiver (the station's receive
+// path), and writes line errors to the debug trace. The station never
+// transmits.
 //
 // When the device goes away while the channel runs (an unplugged adapter, a
 // pseudo-terminal whose far end closed) the port is closed at once and the
@@ -11,25 +12,29 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "link/qt/line_error_poller.h"
 
 namespace tqv {
-
-class Station;
 
 class SerialChannel : public QObject {
     Q_OBJECT
 public:
     static constexpr int kReopenIntervalMs = 3000;
 
-    SerialChannel(Station& station, int system_index, QObject* parent = nullptr);
+    // Called with the bytes of every read, in order.
+    using Receiver = std::function<void(std::string_view bytes)>;
 
-    // Opens the port of `port_number` with the system's settings text. Every
-    // step is attempted, except that a baud rate that is not a standard one
-    // leaves the port closed; returns true when any of them failed.
-    bool open_port(int port_number);
+    SerialChannel(int system_index, Receiver receiver, QObject* parent = nullptr);
+
+    // Opens the port of `port_number` with the line settings text `settings`
+    // ("57600,n,8,1"). Every step is attempted, except that a baud rate that
+    // is not a standard one leaves the port closed; returns true when every
+    // step succeeded, false when any of them failed.
+    bool open_port(int port_number, const std::string& settings);
     // Closes the port if open and stops reopening.
     void close_port();
 
@@ -54,8 +59,8 @@ private:
     void close_device();
     void trace(const std::string& text) const;
 
-    Station& station_;
     int index_;
+    Receiver receiver_;
     QSerialPort port_;
     QTimer reopen_timer_;
     LineErrorPoller line_errors_;

@@ -25,7 +25,7 @@ void AlarmWindowOwner::alarm_raise(int system_index, AlarmKind kind)
     // A window that is being confirmed (its event-log line may still be on
     // its way) is gone for the operator; the new alarm gets its own.
     if (!window_ || window_->closing())
-        window_ = new FrmAlert(station_, main_window_);
+        window_ = new FrmAlert(state_, confirmed_, main_window_);
     window_->raise_alarm(system_index, kind);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <utility>
 
 #include "monitor/qt/frm_alert.h"
 
@@ -11,7 +12,10 @@ namespace tqv {
 
 class AlarmWindowOwner {
 public:
-    AlarmWindowOwner(Station& station, QWidget* main_window) : station_(station), main_window_(main_window) {}
+    AlarmWindowOwner(const StationState& state, AlarmConfirmed confirmed, QWidget* main_window)
+        : state_(state), confirmed_(std::move(confirmed)), main_window_(main_window)
+    {
+    }
     // The window has no parent (it is a window of its own): it goes with its
     // owner, without an acknowledgement.
     ~AlarmWindowOwner();
@@ -28,7 +32,8 @@ public:
     FrmAlert* window() const;
 
 private:
-    Station& station_;
+    const StationState& state_;
+    AlarmConfirmed confirmed_;
     QPointer<QWidget> main_window_;
     QPointer<FrmAlert> window_;
     bool ended_ = false;

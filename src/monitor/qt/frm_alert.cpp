@@ -16,9 +16,7 @@
 #include <QVBoxLayout>
 
 #include "base/debug_trace.h"
-#include "core/station.h"
 #include "monitor/qt/alarm_sound.h"
-#include "monitor/station_monitor.h"
 
 namespace tqv {
 
@@ -130,10 +128,11 @@ void give_own_ground(QLabel* l)
 // modal to the main window (the stop gate, a message box) then blocks the
 // main window but not this one, so an alarm can be confirmed whatever waits.
 // It stays above the other windows, so such a dialog never hides it.
-FrmAlert::FrmAlert(Station& station, QWidget* main_window)
+FrmAlert::FrmAlert(const StationState& state, AlarmConfirmed confirmed, QWidget* main_window)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
-      station_(station),
+      state_(state),
+      confirmed_(std::move(confirmed)),
       main_window_(main_window),
       sound_(new AlarmSound(this))
 {
@@ -261,7 +260,7 @@ void FrmAlert::raise_alarm(int system_index, AlarmKind kind)
         return;
     }
     const auto n = static_cast<std::size_t>(system_index);
-    const SystemRecord& r = station_.state.system(system_index);
+    const SystemRecord& r = state_.system(system_index);
     lbl_inst[n]->setText(
         QStringLiteral("TQV%1: %2").arg(system_index + 1).arg(setting_text(r.location).left(kLocationChars)));
     lbl_inst[n]->show();
@@ -365,7 +364,8 @@ void FrmAlert::closeEvent(QCloseEvent* event)
     const AlarmKind kind = Lbl_relay->isHidden() ? AlarmKind::Pre : AlarmKind::Main;
     timer_alert->stop();
     sound_->stop();
-    alarm_confirmed(station_, kind);
+    if (confirmed_)
+        confirmed_(kind);
     Lbl_relay->hide();
     Lbl_relay2->hide();
 }

@@ -1,13 +1,15 @@
 // The alarm window "Alarm info": opened by a closing alarm relay, it lists
 // every system whose relay closed since it opened, blinks red with a beep and
 // a sound every second, and stays until the operator confirms it. The
-// confirmation goes to the status box and the event log, and the window is
-// destroyed so that the next alarm starts with no rows.
+// confirmation is handed to the owner (the station writes it to the status
+// box and the event log), and the window is destroyed so that the next alarm
+// starts with no rows.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "base/station_state.h"
 #include "monitor/status_evaluation.h"
@@ -19,7 +21,9 @@ class QTimer;
 namespace tqv {
 
 class AlarmSound;
-class Station;
+
+// What happens when the operator confirms the alarm window.
+using AlarmConfirmed = std::function<void(AlarmKind)>;
 
 class FrmAlert : public QWidget {
     Q_OBJECT
@@ -29,8 +33,9 @@ public:
     static constexpr const char* kPreAlarmSound = "625ppalm.wav";
 
     // Not modal; `main_window` is the window it is centred on and stays
-    // above. Its owner deletes it (it has no parent).
-    FrmAlert(Station& station, QWidget* main_window);
+    // above. Its owner deletes it (it has no parent). The rows show the
+    // locations and relay texts of `state`.
+    FrmAlert(const StationState& state, AlarmConfirmed confirmed, QWidget* main_window);
 
     // Adds or refreshes the row of system `system_index` and the alarm line of
     // `kind`, then shows the window in front.
@@ -65,7 +70,8 @@ private:
     void CmdAck_Click();
     void place_on_main_window();
 
-    Station& station_;
+    const StationState& state_;
+    AlarmConfirmed confirmed_;
     QPointer<QWidget> main_window_;
     AlarmSound* sound_ = nullptr;
     bool red_phase_ = false;

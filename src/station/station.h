@@ -1,8 +1,9 @@
 // The station's domain objects in one place: the shared state, the
 // configuration file, the logs, the status box and the six receive
-// assemblies, with the view that carries effects to the windows. Operations
-// of the areas (receive path, link supervision, status evaluation, logging
-// control) take a Station&.
+// assemblies, with the view that carries effects to the windows. The
+// operations on the whole station (receive path, link supervision, status
+// reporting, logging control) sit next to it in station/ and take a Station&;
+// the areas below know only the parts they need.
 #pragma once
 
 #include <array>
@@ -16,24 +17,9 @@
 #include "logging/event_log.h"
 #include "logging/measurement_log.h"
 #include "logging/status_box.h"
-#include "monitor/status_evaluation.h"
+#include "station/station_view.h"
 
 namespace tqv {
-
-// What the domain asks of the windows. Every operation has a do-nothing
-// default, so tests and tools implement only what they look at.
-class StationView {
-public:
-    virtual ~StationView() = default;
-    // The frame (with its CR LF) for the message box and, while it captures,
-    // the raw message window.
-    virtual void show_frame(int /*system_index*/, std::string_view /*text*/) {}
-    virtual void set_status_panel(std::string_view /*text*/) {}
-    // Stop the system's link timeout, set it to 3000 ms and start it again.
-    virtual void restart_link_timeout(int /*system_index*/) {}
-    virtual void relay_led(int /*system_index*/, RelayLed /*led*/, bool /*on*/) {}
-    virtual void alarm_raise(int /*system_index*/, AlarmKind /*kind*/) {}
-};
 
 class Station {
 public:

@@ -8,7 +8,7 @@
 
 #include "base/debug_trace.h"
 #include "domain/station_fixture.h"
-#include "monitor/station_monitor.h"
+#include "station/station_status_sink.h"
 
 using namespace tqv;
 using namespace tqv::test;
@@ -49,7 +49,7 @@ QStringList log_lines_expected(const QString& prefix)
 
 }  // namespace
 
-class StationMonitorTest : public QObject {
+class StationStatusSinkTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -62,7 +62,7 @@ private slots:
     void alarm_confirmed_lines();
 };
 
-void StationMonitorTest::events_reach_status_box_measurement_log_and_event_log()
+void StationStatusSinkTest::events_reach_status_box_measurement_log_and_event_log()
 {
     StationFixture fx;
     fx.start_logging(0);
@@ -95,7 +95,7 @@ void StationMonitorTest::events_reach_status_box_measurement_log_and_event_log()
     QCOMPARE(fx.view.starting_with(QStringLiteral("raise ")).size(), 1);
 }
 
-void StationMonitorTest::modal_event_log_message_reenters_without_duplicates()
+void StationStatusSinkTest::modal_event_log_message_reenters_without_duplicates()
 {
     StationFixture fx;
     fx.start_logging(0);
@@ -117,7 +117,7 @@ void StationMonitorTest::modal_event_log_message_reenters_without_duplicates()
     QCOMPARE(fx.view.starting_with(QStringLiteral("raise ")), QStringList{QStringLiteral("raise 0 Main")});
 }
 
-void StationMonitorTest::alarm_confirmed_lines_data()
+void StationStatusSinkTest::alarm_confirmed_lines_data()
 {
     QTest::addColumn<bool>("main");
     QTest::addColumn<QString>("status_text");
@@ -129,7 +129,7 @@ void StationMonitorTest::alarm_confirmed_lines_data()
                                << QStringLiteral(";Pre-Alarm confirmed by operator!");
 }
 
-void StationMonitorTest::alarm_confirmed_lines()
+void StationStatusSinkTest::alarm_confirmed_lines()
 {
     QFETCH(bool, main);
     QFETCH(QString, status_text);
@@ -151,5 +151,5 @@ void StationMonitorTest::alarm_confirmed_lines()
     QCOMPARE(fx.slg_lines(0), fx.slg_opening(0));
 }
 
-QTEST_APPLESS_MAIN(StationMonitorTest)
-#include "test_station_monitor.moc"
+QTEST_APPLESS_MAIN(StationStatusSinkTest)
+#include "test_station_status_sink.moc"

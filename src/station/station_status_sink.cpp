@@ -1,6 +1,6 @@
-#include "monitor/station_monitor.h"
+#include "station/station_status_sink.h"
 
-#include "core/station.h"
+#include "station/station.h"
 #include "monitor/status_event.h"
 
 namespace tqv {

@@ -1,12 +1,12 @@
-#include "logging/logging_control.h"
+#include "station/qt/logging_control.h"
 
 #include <QAction>
 #include <QTimer>
 
 #include "base/ini_file.h"
 #include "base/qt/operator_questions.h"
-#include "core/station.h"
-#include "link/link_supervision.h"
+#include "station/station.h"
+#include "station/link_supervision.h"
 #include "link/qt/serial_channel.h"
 
 namespace tqv {
@@ -108,7 +108,7 @@ bool LoggingControl::start_one(int i)
     st.system(i).log_state = 1;
     parts_.link_timers.at(k)->setInterval(kLinkTimeoutMs);
     parts_.link_timers.at(k)->start();
-    if (parts_.channels.at(k)->open_port(st.comport.at(k))) {
+    if (!parts_.channels.at(k)->open_port(st.comport.at(k), st.comsettings.at(k))) {
         ask_operator(parts_.dialog_parent, QString::fromLatin1(kAppTitle),
                      QStringLiteral("no Comport configurated for sensor nr. %1").arg(i + 1), QuestionIcon::Critical);
         stop_log_ch(i);

@@ -1,12 +1,12 @@
-#include "link/receive_path.h"
+#include "station/receive_path.h"
 
 #include <exception>
 #include <string>
 
 #include "base/debug_trace.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "link/frame_codec.h"
-#include "link/link_supervision.h"
+#include "station/link_supervision.h"
 
 namespace tqv {
 

@@ -1,5 +1,5 @@
-// The status evaluation and the alarm acknowledgement, reported into the
-// station's own status box, measurement logs, event log and windows.
+// The status evaluation and the alarm acknowledgement of a whole station:
+// reported into its own status box, measurement logs, event log and windows.
 #pragma once
 
 #include "monitor/status_evaluation.h"

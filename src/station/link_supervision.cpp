@@ -1,8 +1,8 @@
-#include "link/link_supervision.h"
+#include "station/link_supervision.h"
 
 #include <string>
 
-#include "core/station.h"
+#include "station/station.h"
 
 namespace tqv {
 
