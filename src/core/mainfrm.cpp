@@ -31,7 +31,7 @@
 #include "logging/qt/frm_status_text.h"
 #include "station/qt/logging_control.h"
 #include "logging/qt/status_box_view.h"
-#include "modbus/modbus_gateway.h"
+#include "modbus/qt/modbus_gateway.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "setup/frm_log.h"
 #include "setup/frm_pwd.h"

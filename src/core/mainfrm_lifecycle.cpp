@@ -17,7 +17,7 @@
 #include "display/system_tab.h"
 #include "link/qt/serial_channel.h"
 #include "station/qt/logging_control.h"
-#include "modbus/modbus_gateway.h"
+#include "modbus/qt/modbus_gateway.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "monitor/qt/frm_abort.h"
 

@@ -12,7 +12,7 @@
 #include "base/qt/operator_questions.h"
 #include "base/station_state.h"
 #include "integration/test_modbus_server_process.h"
-#include "modbus/frm_setup_tcp.h"
+#include "modbus/qt/frm_setup_tcp.h"
 
 using namespace tqv;
 using namespace std::chrono_literals;

@@ -10,7 +10,7 @@
 #include "base/qt/operator_questions.h"
 #include "base/station_state.h"
 #include "integration/test_modbus_server_process.h"
-#include "modbus/modbus_gateway.h"
+#include "modbus/qt/modbus_gateway.h"
 
 using namespace tqv;
 using namespace std::chrono_literals;

@@ -14,8 +14,8 @@
 #include "base/ini_file.h"
 #include "base/qt/operator_questions.h"
 #include "base/station_state.h"
-#include "modbus/frm_setup_tcp.h"
-#include "modbus/modbus_gateway.h"
+#include "modbus/qt/frm_setup_tcp.h"
+#include "modbus/qt/modbus_gateway.h"
 
 using namespace tqv;
 

@@ -1,4 +1,4 @@
-#include "modbus/modbus_gateway.h"
+#include "modbus/qt/modbus_gateway.h"
 
 #include <QTimer>
 

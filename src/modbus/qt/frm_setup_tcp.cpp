@@ -1,6 +1,6 @@
 // The TCP setup window itself: loading the settings, the check boxes and
 // menus, the status box and the close requests.
-#include "modbus/frm_setup_tcp.h"
+#include "modbus/qt/frm_setup_tcp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +19,7 @@
 #include "base/qt/operator_questions.h"
 #include "base/text_format.h"
 #include "modbus/modbus_request.h"
-#include "modbus/register_view.h"
+#include "modbus/qt/register_view.h"
 #include "modbus/tcp_setting_keys.h"
 
 namespace tqv {

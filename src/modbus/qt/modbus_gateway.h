@@ -9,7 +9,7 @@
 
 #include "base/ini_file.h"
 #include "base/station_state.h"
-#include "modbus/frm_setup_tcp.h"
+#include "modbus/qt/frm_setup_tcp.h"
 #include "modbus/transmission_cycle.h"
 
 class QTimer;

@@ -1,4 +1,4 @@
-#include "modbus/register_view.h"
+#include "modbus/qt/register_view.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 // How the TCP setup window is laid out: the parameter frame, the menu bar and
 // the picture shown in place of the register view.
-#include "modbus/frm_setup_tcp.h"
+#include "modbus/qt/frm_setup_tcp.h"
 
 #include <QAction>
 #include <QCheckBox>

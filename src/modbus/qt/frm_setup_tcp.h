@@ -12,7 +12,7 @@
 
 #include "base/ini_file.h"
 #include "base/station_state.h"
-#include "modbus/modbus_client.h"
+#include "modbus/qt/modbus_client.h"
 
 class QAction;
 class QCheckBox;

@@ -1,6 +1,6 @@
 // What the TCP setup window sends: saving the settings, the manual read and
 // write of the register view, and the block writer of the transmission cycle.
-#include "modbus/frm_setup_tcp.h"
+#include "modbus/qt/frm_setup_tcp.h"
 
 #include <optional>
 #include <utility>
@@ -12,7 +12,7 @@
 #include "base/text_format.h"
 #include "modbus/modbus_request.h"
 #include "modbus/register_map.h"
-#include "modbus/register_view.h"
+#include "modbus/qt/register_view.h"
 #include "modbus/tcp_setting_keys.h"
 
 namespace tqv {

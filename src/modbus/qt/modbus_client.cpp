@@ -1,4 +1,4 @@
-#include "modbus/modbus_client.h"
+#include "modbus/qt/modbus_client.h"
 
 #include <QTcpSocket>
 #include <span>
