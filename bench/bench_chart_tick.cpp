@@ -33,7 +33,7 @@
 #include "display/chart_cycle.h"
 #include "display/chart_page.h"
 #include "display/system_tab.h"
-#include "display/widgets/strip_chart.h"
+#include "widgets/qt/strip_chart.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "display/widgets/column_canvas.h"
-#include "display/widgets/strip_chart.h"
+#include "widgets/qt/column_canvas.h"
+#include "widgets/qt/strip_chart.h"
 
 namespace {
 

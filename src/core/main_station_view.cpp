@@ -7,7 +7,7 @@
 #include "display/chart_page.h"
 #include "display/relay_panel.h"
 #include "display/system_tab.h"
-#include "display/widgets/led.h"
+#include "widgets/qt/led.h"
 #include "station/link_supervision.h"
 
 namespace tqv {

@@ -23,7 +23,7 @@
 #include "base/qt/control_names.h"
 #include "display/display_controller.h"
 #include "display/system_tab.h"
-#include "display/widgets/led.h"
+#include "widgets/qt/led.h"
 #include "station/link_supervision.h"
 #include "station/receive_path.h"
 #include "link/qt/serial_channel.h"

@@ -10,7 +10,7 @@
 
 #include "base/qt/control_names.h"
 #include "display/relay_panel.h"
-#include "display/widgets/strip_chart.h"
+#include "widgets/qt/strip_chart.h"
 
 namespace tqv {
 

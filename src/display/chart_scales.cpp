@@ -6,7 +6,7 @@
 
 #include "display/chart_page.h"
 #include "display/system_tab.h"
-#include "display/widgets/strip_chart.h"
+#include "widgets/qt/strip_chart.h"
 
 namespace tqv {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/cot_redraw.h"
-#include "display/widgets/xy_plot.h"
+#include "widgets/qt/xy_plot.h"
 
 namespace tqv {
 

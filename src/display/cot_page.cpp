@@ -7,7 +7,7 @@
 
 #include "base/qt/operator_text.h"
 #include "base/qt/control_names.h"
-#include "display/widgets/xy_plot.h"
+#include "widgets/qt/xy_plot.h"
 
 namespace tqv {
 

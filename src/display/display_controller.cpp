@@ -16,7 +16,7 @@
 #include "display/frm_extended.h"
 #include "display/frm_select_sens.h"
 #include "display/system_tab.h"
-#include "display/widgets/strip_chart.h"
+#include "widgets/qt/strip_chart.h"
 
 namespace tqv {
 

@@ -14,9 +14,9 @@
 #include "base/text_format.h"
 #include "base/qt/control_names.h"
 #include "display/cot_redraw.h"
-#include "display/widgets/led.h"
-#include "display/widgets/linear_gauge.h"
-#include "display/widgets/xy_plot.h"
+#include "widgets/qt/led.h"
+#include "widgets/qt/linear_gauge.h"
+#include "widgets/qt/xy_plot.h"
 
 namespace tqv {
 

@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "base/qt/control_names.h"
-#include "display/widgets/led.h"
-#include "display/widgets/linear_gauge.h"
+#include "widgets/qt/led.h"
+#include "widgets/qt/linear_gauge.h"
 
 namespace tqv {
 

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "base/qt/control_names.h"
-#include "display/widgets/led.h"
-#include "display/widgets/linear_gauge.h"
+#include "widgets/qt/led.h"
+#include "widgets/qt/linear_gauge.h"
 
 namespace tqv {
 

@@ -16,7 +16,7 @@
 #include "base/qt/modal_dialog.h"
 #include "base/qt/operator_text.h"
 #include "base/qt/control_names.h"
-#include "display/widgets/strip_chart.h"
+#include "widgets/qt/strip_chart.h"
 #include "logging/measurement_log.h"
 
 namespace tqv {

@@ -5,7 +5,7 @@
 
 #include "base/qt/operator_text.h"
 #include "base/qt/control_names.h"
-#include "display/widgets/led.h"
+#include "widgets/qt/led.h"
 #include "monitor/status_evaluation.h"
 
 namespace tqv {

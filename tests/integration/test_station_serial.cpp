@@ -23,7 +23,7 @@
 #include "display/chart_page.h"
 #include "display/relay_panel.h"
 #include "display/system_tab.h"
-#include "display/widgets/led.h"
+#include "widgets/qt/led.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "monitor/qt/frm_abort.h"
 #include "monitor/status_evaluation.h"

@@ -16,10 +16,10 @@
 
 #include "display/chart_page.h"
 #include "display/system_tab.h"
-#include "display/widgets/led.h"
-#include "display/widgets/linear_gauge.h"
-#include "display/widgets/strip_chart.h"
-#include "display/widgets/xy_plot.h"
+#include "widgets/qt/led.h"
+#include "widgets/qt/linear_gauge.h"
+#include "widgets/qt/strip_chart.h"
+#include "widgets/qt/xy_plot.h"
 #include "ui/display_fixture.h"
 
 using namespace tqv;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "display/widgets/led.h"
-#include "display/widgets/linear_gauge.h"
+#include "widgets/qt/led.h"
+#include "widgets/qt/linear_gauge.h"
 
 using tqv::LinearGauge;
 using tqv::UpdateScope;

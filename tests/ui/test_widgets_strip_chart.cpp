@@ -13,7 +13,7 @@
 #include <cmath>
 #include <memory>
 
-#include "display/widgets/strip_chart.h"
+#include "widgets/qt/strip_chart.h"
 
 using tqv::StripChart;
 using tqv::UpdateScope;

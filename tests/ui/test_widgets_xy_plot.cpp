@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "display/widgets/xy_plot.h"
+#include "widgets/qt/xy_plot.h"
 
 using tqv::XYPlot;
 using tqv::UpdateScope;

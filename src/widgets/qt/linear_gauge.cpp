@@ -1,4 +1,4 @@
-#include "display/widgets/linear_gauge.h"
+#include "widgets/qt/linear_gauge.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,7 +8,8 @@
 #include <string>
 
 #include "base/debug_trace.h"
-#include "display/widgets/scale_ticks.h"
+#include "widgets/qt/tick_label.h"
+#include "widgets/scale_ticks.h"
 
 namespace tqv {
 

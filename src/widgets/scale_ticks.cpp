@@ -1,4 +1,4 @@
-#include "display/widgets/scale_ticks.h"
+#include "widgets/scale_ticks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,13 +63,6 @@ std::vector<double> minor_ticks(const std::vector<double>& majors, int minor)
             ticks.push_back(majors[i] + (majors[i + 1] - majors[i]) * j / (minor + 1));
     }
     return ticks;
-}
-
-QString tick_label(double value, double resolution)
-{
-    if (resolution > 0 && std::fabs(value) < resolution * 1e-6)
-        value = 0.0;  // no "-0" or "1e-17" where a sum should give zero
-    return QString::number(value, 'g', 7);
 }
 
 int label_stride(double spacing, double label_extent)

@@ -1,4 +1,4 @@
-#include "display/widgets/led.h"
+#include "widgets/qt/led.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "display/widgets/xy_plot.h"
+#include "widgets/qt/xy_plot.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -9,7 +9,8 @@
 #include <string>
 
 #include "base/debug_trace.h"
-#include "display/widgets/scale_ticks.h"
+#include "widgets/qt/tick_label.h"
+#include "widgets/scale_ticks.h"
 
 namespace tqv {
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "display/widgets/update_bracket.h"
+#include "widgets/qt/update_bracket.h"
 
 namespace tqv {
 

@@ -1,4 +1,4 @@
-#include "display/widgets/column_canvas.h"
+#include "widgets/qt/column_canvas.h"
 
 #include <algorithm>
 #include <cstddef>

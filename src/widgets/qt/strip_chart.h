@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "display/widgets/column_canvas.h"
-#include "display/widgets/sample_history.h"
-#include "display/widgets/update_bracket.h"
+#include "widgets/qt/column_canvas.h"
+#include "widgets/sample_history.h"
+#include "widgets/qt/update_bracket.h"
 
 namespace tqv {
 

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "display/widgets/update_bracket.h"
+#include "widgets/qt/update_bracket.h"
 
 namespace tqv {
 

@@ -1,4 +1,4 @@
-#include "display/widgets/strip_chart.h"
+#include "widgets/qt/strip_chart.h"
 
 #include <QDateTime>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "display/widgets/sample_history.h"
+#include "widgets/sample_history.h"
 
 #include <algorithm>
 #include <cmath>

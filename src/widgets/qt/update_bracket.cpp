@@ -1,4 +1,4 @@
-#include "display/widgets/update_bracket.h"
+#include "widgets/qt/update_bracket.h"
 
 #include <QWidget>
 

@@ -11,9 +11,10 @@
 #include <cmath>
 #include <tuple>
 
-#include "display/widgets/column_canvas.h"
-#include "display/widgets/scale_ticks.h"
-#include "display/widgets/strip_chart.h"
+#include "widgets/qt/column_canvas.h"
+#include "widgets/qt/tick_label.h"
+#include "widgets/scale_ticks.h"
+#include "widgets/qt/strip_chart.h"
 
 namespace tqv {
 

@@ -1,8 +1,6 @@
-// Tick positions and tick label texts shared by the gauges, the strip chart
-// and the XY plot.
+// Tick positions shared by the gauges, the strip chart and the XY plot (their
+// label texts are in qt/tick_label.h).
 #pragma once
-
-#include <QString>
 
 #include <vector>
 
@@ -20,10 +18,6 @@ double nice_step(double span, int intervals);
 
 // The positions of `minor` ticks between each pair of neighbouring majors.
 std::vector<double> minor_ticks(const std::vector<double>& majors, int minor);
-
-// The shortest text of a tick value; `resolution` (the tick distance) hides
-// the rounding noise of sums such as 0.1 + 0.2.
-QString tick_label(double value, double resolution);
 
 // Every how many ticks a label fits, when labels `label_extent` long sit on
 // ticks `spacing` apart.
