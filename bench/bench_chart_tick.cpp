@@ -30,9 +30,9 @@
 #include "core/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "station/station.h"
-#include "display/chart_cycle.h"
-#include "display/chart_page.h"
-#include "display/system_tab.h"
+#include "display/qt/chart_cycle.h"
+#include "display/qt/chart_page.h"
+#include "display/qt/system_tab.h"
 #include "widgets/qt/strip_chart.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QTimer>
 
 #include "core/mainfrm.h"
-#include "display/chart_page.h"
-#include "display/relay_panel.h"
-#include "display/system_tab.h"
+#include "display/qt/chart_page.h"
+#include "display/qt/relay_panel.h"
+#include "display/qt/system_tab.h"
 #include "widgets/qt/led.h"
 #include "station/link_supervision.h"
 

@@ -18,7 +18,7 @@
 #include "core/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "station/station.h"
-#include "display/chart_cycle.h"
+#include "display/qt/chart_cycle.h"
 #include "link/frame_interpretation.h"
 
 namespace tqv::test {

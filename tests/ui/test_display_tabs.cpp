@@ -14,8 +14,8 @@
 
 #include <stdexcept>
 
-#include "display/chart_page.h"
-#include "display/system_tab.h"
+#include "display/qt/chart_page.h"
+#include "display/qt/system_tab.h"
 #include "widgets/qt/led.h"
 #include "widgets/qt/linear_gauge.h"
 #include "widgets/qt/strip_chart.h"

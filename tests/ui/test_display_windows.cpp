@@ -20,11 +20,11 @@
 
 #include <functional>
 
-#include "display/display_controller.h"
-#include "display/frm_extended.h"
-#include "display/frm_select_sens.h"
-#include "display/print_chart.h"
-#include "display/system_tab.h"
+#include "display/qt/display_controller.h"
+#include "display/qt/frm_extended.h"
+#include "display/qt/frm_select_sens.h"
+#include "display/qt/print_chart.h"
+#include "display/qt/system_tab.h"
 #include "widgets/qt/led.h"
 #include "widgets/qt/linear_gauge.h"
 #include "widgets/qt/strip_chart.h"

@@ -10,9 +10,9 @@
 #include <QtTest>
 
 #include "setup/browse_path.h"
-#include "setup/frm_browse.h"
-#include "setup/frm_log.h"
-#include "setup/frm_splash.h"
+#include "setup/qt/frm_browse.h"
+#include "setup/qt/frm_log.h"
+#include "setup/qt/frm_splash.h"
 
 using namespace tqv;
 

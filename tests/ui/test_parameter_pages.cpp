@@ -11,7 +11,7 @@
 
 #include "base/ini_file.h"
 #include "base/station_state.h"
-#include "setup/frm_setup.h"
+#include "setup/qt/frm_setup.h"
 
 using namespace tqv;
 

@@ -11,8 +11,8 @@
 #include "base/qt/operator_questions.h"
 #include "base/password.h"
 #include "base/station_state.h"
-#include "setup/frm_pwd.h"
-#include "setup/frm_scale.h"
+#include "setup/qt/frm_pwd.h"
+#include "setup/qt/frm_scale.h"
 
 using namespace tqv;
 

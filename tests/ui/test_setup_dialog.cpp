@@ -24,9 +24,9 @@
 #include "base/ini_file.h"
 #include "base/station_state.h"
 #include "setup/browse_path.h"
-#include "setup/frm_browse.h"
-#include "setup/frm_setup.h"
-#include "setup/setup_effects.h"
+#include "setup/qt/frm_browse.h"
+#include "setup/qt/frm_setup.h"
+#include "setup/qt/setup_effects.h"
 
 using namespace tqv;
 
