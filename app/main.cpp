@@ -12,7 +12,7 @@
 
 #include "base/clock.h"
 #include "base/ini_file.h"
-#include "core/mainfrm.h"
+#include "app/mainfrm.h"
 #include "station/station.h"
 #include "logging/measurement_log.h"
 

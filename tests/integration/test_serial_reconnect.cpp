@@ -11,7 +11,7 @@
 
 #include "base/clock.h"
 #include "base/debug_trace.h"
-#include "core/mainfrm.h"
+#include "app/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "station/station.h"
 #include "link/qt/serial_channel.h"

@@ -17,7 +17,7 @@
 #include <csignal>
 
 #include "base/clock.h"
-#include "core/mainfrm.h"
+#include "app/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "station/station.h"
 #include "display/qt/chart_page.h"

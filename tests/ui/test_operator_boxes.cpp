@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "base/clock.h"
-#include "core/mainfrm.h"
+#include "app/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "station/station.h"
 #include "monitor/qt/alarm_window_owner.h"

@@ -1,4 +1,4 @@
-#include "core/mainfrm.h"
+#include "app/mainfrm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/main_station_view.h"
+#include "app/main_station_view.h"
 #include "base/qt/modal_dialog.h"
 #include "base/qt/operator_questions.h"
 #include "station/station_status_sink.h"

@@ -1,9 +1,9 @@
-#include "core/main_station_view.h"
+#include "app/main_station_view.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "core/mainfrm.h"
+#include "app/mainfrm.h"
 #include "display/qt/chart_page.h"
 #include "display/qt/relay_panel.h"
 #include "display/qt/system_tab.h"

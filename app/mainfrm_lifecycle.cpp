@@ -8,7 +8,7 @@
 
 #include "base/config.h"
 #include "base/debug_trace.h"
-#include "core/mainfrm.h"
+#include "app/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "link/serial_ports.h"
 #include "station/station.h"
