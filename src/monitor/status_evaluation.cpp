@@ -1,6 +1,11 @@
 #include "monitor/status_evaluation.h"
 
+#include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string>
+
+#include "monitor/status_event_table.h"
 
 namespace tqv {
 namespace {
@@ -26,85 +31,64 @@ struct Reporter {
     }
 };
 
-struct Condition {
-    Flag& memory;
-    bool active;
-    int on_code;
-    std::string_view on_suffix;
-    int off_code;
-    std::string_view off_suffix;
+constexpr auto kSensorConditions = status_conditions(EventWord::SensorStatus);
+constexpr auto kSensorFaultConditions = status_conditions(EventWord::SensorError);
+constexpr auto kEvaluatorFaultConditions = status_conditions(EventWord::EvaluatorError);
+constexpr auto kRelayConditions = status_conditions(EventWord::Relays);
+
+// The event memory of each status condition, in table order.
+constexpr PerSensor<Flag> SystemRecord::* kSensorMemory[] = {
+    &SystemRecord::ev_ready,     &SystemRecord::ev_inhibit,   &SystemRecord::ev_oil_pre,
+    &SystemRecord::ev_oil_main,  &SystemRecord::ev_temp_pre,  &SystemRecord::ev_temp_main,
+    &SystemRecord::ev_tdiff_pre, &SystemRecord::ev_tdiff_main,
 };
+static_assert(std::size(kSensorMemory) == kSensorConditions.size());
+static_assert(kSensorFaults == kSensorFaultConditions.size());
+static_assert(kEvaluatorFaults == kEvaluatorFaultConditions.size());
 
-// Plain on/off condition: an event on each edge.
-void edge(Reporter& rep, int n, Condition c, bool sync)
-{
-    if (c.active && c.memory == kFalse) {
-        c.memory = kTrue;
-        rep.sensor(c.on_code, n, c.on_suffix, sync);
-    } else if (!c.active && c.memory == kTrue) {
-        c.memory = kFalse;
-        rep.sensor(c.off_code, n, c.off_suffix, sync);
-    }
-}
-
-// A pre-alarm is held on while its main alarm is active: it reports OFF only
-// once both bits are clear.
-void pre_alarm(Reporter& rep, int n, Condition c, bool main_active)
-{
-    if (c.active) {
-        if (c.memory == kFalse) {
-            c.memory = kTrue;
-            rep.sensor(c.on_code, n, c.on_suffix, true);
-        }
-    } else if (!main_active && c.memory == kTrue) {
-        c.memory = kFalse;
-        rep.sensor(c.off_code, n, c.off_suffix, true);
-    }
-}
-
-struct FaultRow {
-    int bit;
-    int code;
-    std::string_view suffix;
-};
-
-constexpr FaultRow kSensorFaultRows[kSensorFaults] = {
-    {0, 23, " Error DAC high !"},
-    {1, 24, " Error DAC low !"},
-    {2, 25, " Error DAC calibration !"},
-    {3, 26, " Error TRS HIGH !"},
-    {4, 27, " Error TRS DIRTY !"},
-    {5, 28, " Error TRS too high at DAC OFF !"},
-    {7, 29, " Error TEMPERATURE HIGH !"},
-    {6, 30, " Error TEMPERATURE LOW !"},
-    {8, 31, " Error CPU TEMPERATURE HIGH !"},
-    {9, 32, " Error CPU TEMPERATURE LOW !"},
-    {10, 33, " POWERUP BUSY !"},
-    {12, 37, " UNREQUESTED sensor type !"},
-};
-
-constexpr FaultRow kEvaluatorFaultRows[kEvaluatorFaults] = {
-    {0, 19, "EvaError no sensor detected !"},
-    {1, 20, "EvaError clock !"},
-    {2, 21, "EvaError LOG EEPROM !"},
-    {8, 22, "EvaError CPU EEPROM !"},
-};
-
-struct RelayRow {
-    int mask;
+// What each relay switches, in table order: its LED, its state flag and the
+// alarm its closing raises.
+struct RelayEffect {
     RelayLed led;
     Flag SystemRecord::* state;
-    int on_code;
-    std::string_view on_text;
-    int off_code;
-    std::string_view off_text;
+    std::optional<AlarmKind> raises;
 };
+constexpr RelayEffect kRelayEffects[] = {
+    {RelayLed::Ready, &SystemRecord::relay_ready, std::nullopt},
+    {RelayLed::Alarm1, &SystemRecord::relay_alarm1, AlarmKind::Main},
+    {RelayLed::Alarm2, &SystemRecord::relay_alarm2, AlarmKind::Pre},
+};
+static_assert(std::size(kRelayEffects) == kRelayConditions.size());
 
-constexpr RelayRow kRelayRows[] = {
-    {0x20, RelayLed::Ready, &SystemRecord::relay_ready, 3, "Ready Relay ON !", 4, "Ready Relay OFF !"},
-    {0x80, RelayLed::Alarm1, &SystemRecord::relay_alarm1, 5, "Alarm Relay 1 ON !", 6, "Alarm Relay 1 OFF !"},
-    {0x40, RelayLed::Alarm2, &SystemRecord::relay_alarm2, 7, "Alarm Relay 2 ON !", 8, "Alarm Relay 2 OFF !"},
-};
+// A status condition: an event on each edge, except that a pre-alarm is held
+// on while its main alarm is active and reports OFF only once both bits are
+// clear.
+void status_condition(Reporter& rep, int n, const StatusCondition& c, int word, Flag& memory)
+{
+    if ((word & c.mask) != 0) {
+        if (memory == kFalse) {
+            memory = kTrue;
+            rep.sensor(c.on.code, n, c.on.log, c.synced);
+        }
+    } else if ((word & c.held_by) == 0 && memory == kTrue) {
+        memory = kFalse;
+        rep.sensor(c.off.code, n, c.off.log, c.synced);
+    }
+}
+
+// A fault reports when it appears and clears silently.
+template <class Report>
+void fault(const StatusCondition& c, int word, Flag& memory, Report report)
+{
+    if ((word & c.mask) != 0) {
+        if (memory == kFalse) {
+            memory = kTrue;
+            report(c.on);
+        }
+    } else {
+        memory = kFalse;
+    }
+}
 
 }  // namespace
 
@@ -119,79 +103,39 @@ void evaluate_status(StationState& st, int system_index, StatusSink& sink)
         const int w = static_cast<std::uint16_t>(r.sens_status[k]);
         const int f = static_cast<std::uint16_t>(r.sens_error[k]);
 
-        edge(rep, n, {r.ev_ready[k], (w & 0x0001) != 0, 9, " Ready !", 10, " ERROR !"}, false);
-        edge(rep, n, {r.ev_inhibit[k], (w & 0x0002) != 0, 35, " Alarm inhibited !", 36, " Alarm enabled !"}, false);
-        pre_alarm(rep, n,
-                  {r.ev_oil_pre[k], (w & 0x0200) != 0, 11, " Oilmist Prealarm ON !", 12, " Oilmist Prealarm OFF !"},
-                  (w & 0x0100) != 0);
-        edge(rep, n,
-             {r.ev_oil_main[k], (w & 0x0100) != 0, 13, " Oilmist Mainalarm ON !", 14, " Oilmist Mainalarm OFF !"},
-             true);
-        pre_alarm(rep, n,
-                  {r.ev_temp_pre[k], (w & 0x0800) != 0, 15, " Temperature Prealarm ON !", 16,
-                   " Temperature Prealarm OFF !"},
-                  (w & 0x0400) != 0);
-        edge(rep, n,
-             {r.ev_temp_main[k], (w & 0x0400) != 0, 17, " Temperature Mainalarm ON !", 18,
-              " Temperature Mainalarm OFF !"},
-             true);
-        pre_alarm(rep, n,
-                  {r.ev_tdiff_pre[k], (w & 0x2000) != 0, 38, " Temp. diff. Prealarm ON !", 39,
-                   " Temp. diff. Prealarm OFF !"},
-                  (w & 0x1000) != 0);
-        edge(rep, n,
-             {r.ev_tdiff_main[k], (w & 0x1000) != 0, 40, " Temp. diff. Mainalarm ON !", 41,
-              " Temp. diff. Mainalarm OFF !"},
-             true);
-
-        // Faults report when they appear and clear silently.
-        for (int row = 0; row < kSensorFaults; ++row) {
-            const FaultRow& fr = kSensorFaultRows[row];
-            Flag& memory = r.ev_fault[static_cast<std::size_t>(row)][k];
-            if ((f & (1 << fr.bit)) != 0) {
-                if (memory == kFalse) {
-                    memory = kTrue;
-                    rep.sensor(fr.code, n, fr.suffix, false);
-                }
-            } else {
-                memory = kFalse;
-            }
+        for (std::size_t row = 0; row < kSensorConditions.size(); ++row)
+            status_condition(rep, n, kSensorConditions[row], w, (r.*kSensorMemory[row])[k]);
+        for (std::size_t row = 0; row < kSensorFaultConditions.size(); ++row) {
+            const StatusCondition& c = kSensorFaultConditions[row];
+            fault(c, f, r.ev_fault[row][k], [&](const EventWording& e) { rep.sensor(e.code, n, e.log, c.synced); });
         }
     }
 
     const int eva = static_cast<std::uint16_t>(r.eva_error[0]);
-    for (int row = 0; row < kEvaluatorFaults; ++row) {
-        const FaultRow& fr = kEvaluatorFaultRows[row];
-        Flag& memory = r.ev_eva_fault[static_cast<std::size_t>(row)];
-        if ((eva & (1 << fr.bit)) != 0) {
-            if (memory == kFalse) {
-                memory = kTrue;
-                rep.system(fr.code, fr.suffix, false);
-            }
-        } else {
-            memory = kFalse;
-        }
+    for (std::size_t row = 0; row < kEvaluatorFaultConditions.size(); ++row) {
+        const StatusCondition& c = kEvaluatorFaultConditions[row];
+        fault(c, eva, r.ev_eva_fault[row], [&](const EventWording& e) { rep.system(e.code, e.log, c.synced); });
     }
 
     const int relays = static_cast<std::uint16_t>(r.sens_status[0]) & 0xFF;
-    for (const RelayRow& rr : kRelayRows) {
-        Flag& memory = r.*rr.state;
-        if ((relays & rr.mask) != 0) {
+    for (std::size_t row = 0; row < kRelayConditions.size(); ++row) {
+        const StatusCondition& c = kRelayConditions[row];
+        const RelayEffect& effect = kRelayEffects[row];
+        Flag& memory = r.*effect.state;
+        if ((relays & c.mask) != 0) {
             if (r.connected == kTrue)
-                sink.relay_led(system_index, rr.led, true);
+                sink.relay_led(system_index, effect.led, true);
             if (memory == kFalse) {
                 memory = kTrue;
-                rep.system(rr.on_code, rr.on_text, true);
-                if (rr.led == RelayLed::Alarm1)
-                    sink.alarm_raise(system_index, AlarmKind::Main);
-                else if (rr.led == RelayLed::Alarm2)
-                    sink.alarm_raise(system_index, AlarmKind::Pre);
+                rep.system(c.on.code, c.on.log, c.synced);
+                if (effect.raises)
+                    sink.alarm_raise(system_index, *effect.raises);
             }
         } else {
-            sink.relay_led(system_index, rr.led, false);
+            sink.relay_led(system_index, effect.led, false);
             if (memory == kTrue) {
                 memory = kFalse;
-                rep.system(rr.off_code, rr.off_text, true);
+                rep.system(c.off.code, c.off.log, c.synced);
             }
         }
     }

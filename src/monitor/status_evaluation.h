@@ -2,7 +2,8 @@
 // sensor condition, a sensor fault, an evaluator fault or a relay is reported
 // once, in three places in this order: status box, the system's measurement
 // log, the event log. Relays also switch the relay LEDs, and a closing alarm
-// relay raises the alarm window.
+// relay raises the alarm window. The conditions with their bits, codes and
+// texts are the rows of monitor/status_event_table.h.
 #pragma once
 
 #include <string_view>

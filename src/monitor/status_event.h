@@ -1,5 +1,6 @@
-// The status-box line of a monitoring event: its wording differs from the
-// logs' (no "!" and partly other capitals).
+// The status-box line of a monitoring event: its wording (from the
+// status-event table) differs from the logs' (no "!" and partly other
+// capitals).
 #pragma once
 
 #include <optional>

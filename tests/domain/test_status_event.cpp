@@ -1,11 +1,15 @@
 // The status-box line of each event code, and the box rules it follows: the
-// 60000-character cut before appending and the caret at the end.
+// 60000-character cut before appending and the caret at the end. Also the
+// cross-check that every code the status evaluation reports has its line.
 #include <QtTest>
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "base/clock.h"
 #include "logging/status_box.h"
+#include "monitor/status_evaluation.h"
 #include "monitor/status_event.h"
 
 using namespace tqv;
@@ -23,6 +27,22 @@ std::string filler(std::size_t n)
     return s;
 }
 
+// Keeps the codes the evaluation reports.
+class CodeSink final : public StatusSink {
+public:
+    std::set<int> codes;
+    void status_event(int code, int, int) override { codes.insert(code); }
+    void log_write(int, std::string_view, bool) override {}
+    void event_write(std::string_view, bool) override {}
+    void relay_led(int, RelayLed, bool) override {}
+    void alarm_raise(int, AlarmKind) override {}
+};
+
+Word only_bit(int bit)
+{
+    return static_cast<Word>(static_cast<std::uint16_t>(1u << bit));
+}
+
 }  // namespace
 
 class StatusEventTest : public QObject {
@@ -36,6 +56,7 @@ private slots:
     void limit_applies_before_appending_data();
     void limit_applies_before_appending();
     void date_and_time_are_fixed_width();
+    void every_code_the_evaluation_reports_has_its_line();
 };
 
 void StatusEventTest::line_of_each_code_data()
@@ -172,6 +193,35 @@ void StatusEventTest::date_and_time_are_fixed_width()
     StatusBox box;
     status_event(box, DateTime{2024, 1, 2, 3, 4, 5}, 20, 1, 3);
     QCOMPARE(QString::fromStdString(box.text()), QStringLiteral("01-02-2024 03:04:05 TQV 4 EvaError clock\r\n"));
+}
+
+void StatusEventTest::every_code_the_evaluation_reports_has_its_line()
+{
+    // Every bit of every word the evaluation reads, raised alone and dropped
+    // again: each condition reports its ON and (where it has one) its OFF
+    // event. Sensor 1's status word also carries the relays.
+    StationState st;
+    SystemRecord& r = st.system(4);
+    r.connected = kTrue;
+    CodeSink sink;
+    for (Word* word : {&r.sens_status[0], &r.sens_status[9], &r.sens_error[9], &r.eva_error[0]}) {
+        for (int bit = 0; bit < 16; ++bit) {
+            *word = only_bit(bit);
+            evaluate_status(st, 4, sink);
+            *word = 0;
+            evaluate_status(st, 4, sink);
+        }
+    }
+
+    std::set<int> assigned;
+    for (int code = 3; code <= 41; ++code) {
+        if (code != 34)
+            assigned.insert(code);
+    }
+    for (int code : sink.codes)
+        QVERIFY2(event_text(code).has_value(), qPrintable(QStringLiteral("code %1 has no status-box line").arg(code)));
+    // And every line belongs to an event the evaluation can report.
+    QCOMPARE(sink.codes, assigned);
 }
 
 QTEST_APPLESS_MAIN(StatusEventTest)
