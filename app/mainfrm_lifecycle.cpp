@@ -8,6 +8,7 @@
 
 #include "base/config.h"
 #include "base/debug_trace.h"
+#include "base/ini_keys.h"
 #include "app/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "link/serial_ports.h"
@@ -35,7 +36,7 @@ bool mainfrm::startup()
     debug_trace("Programmstart");
     config_load(station_.ini, st);
     menu_action("setup")->setVisible(true);
-    const std::string portdir = station_.ini.read("portdir");
+    const std::string portdir = station_.ini.read(key::kPortdir);
     port_dir_ = portdir.empty() ? kDefaultPortDir : portdir;
     for (SerialChannel* c : channels_)
         c->set_port_dir(port_dir_);
@@ -75,7 +76,7 @@ bool mainfrm::startup()
 void mainfrm::save_tab_positions()
 {
     for (int i = 0; i < station_.state.configured(); ++i)
-        station_.ini.write(system_key("TAB_position", i + 1),
+        station_.ini.write(system_key(key::kTabPosition, i + 1),
                            number_text(tabs_.at(static_cast<std::size_t>(i))->currentIndex()));
 }
 

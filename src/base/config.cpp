@@ -27,90 +27,80 @@ std::int32_t read_long(const IniFile& ini, std::string_view key)
 
 }  // namespace
 
-std::string system_key(std::string_view prefix, int system_number)
-{
-    return std::string(prefix) + std::to_string(system_number);
-}
-
-std::string sensor_location_key(int system_number, int sensor_index)
-{
-    return "Sensor_location" + std::to_string(system_number) + "_" + std::to_string(sensor_index);
-}
-
 void config_load(IniFile& in, StationState& st)
 {
-    st.upd_periode = read_word(in, "upd_periode");
-    st.max_tqvsys = static_cast<Word>(setting_number(in.read("max_tqvsys"), 0, kSystems));
+    st.upd_periode = read_word(in, key::kUpdPeriode);
+    st.max_tqvsys = static_cast<Word>(setting_number(in.read(key::kMaxTqvsys), 0, kSystems));
 
-    st.password = in.read("passwd");
+    st.password = in.read(key::kPasswd);
 
     // On exactly when the number read is 1: "1.0" is on, "2" is not.
-    st.autostart = to_flag(round_half_even(leading_number(in.read("autostart"))) == 1);
+    st.autostart = to_flag(round_half_even(leading_number(in.read(key::kAutostart))) == 1);
 
     const int n_sys = st.configured();
     for (int n = 1; n <= n_sys; ++n) {
         SystemRecord& r = st.system(n - 1);
-        st.comport.at(n - 1) = read_word(in, system_key("comport ", n));
-        r.location = in.read(system_key("location ", n));
-        r.logpath = in.read(system_key("logpath ", n));
-        r.text_almrel1 = in.read(system_key("text_almrel1 ", n));
-        r.text_almrel2 = in.read(system_key("text_almrel2 ", n));
+        st.comport.at(n - 1) = read_word(in, system_key(key::kComport, n));
+        r.location = in.read(system_key(key::kLocation, n));
+        r.logpath = in.read(system_key(key::kLogpath, n));
+        r.text_almrel1 = in.read(system_key(key::kTextAlmrel1, n));
+        r.text_almrel2 = in.read(system_key(key::kTextAlmrel2, n));
         if (r.text_almrel1.empty())
             r.text_almrel1 = kDefaultAlarmRelay1;
         if (r.text_almrel2.empty())
             r.text_almrel2 = kDefaultAlarmRelay2;
     }
     for (int n = 1; n <= n_sys; ++n) {
-        std::string baud = in.read(system_key("baudrate", n));
+        std::string baud = in.read(system_key(key::kBaudrate, n));
         if (baud.empty()) {
             baud = kDefaultBaudRate;
-            in.write(system_key("baudrate", n), baud);
+            in.write(system_key(key::kBaudrate, n), baud);
         }
         st.baudrate.at(n - 1) = baud;
         st.comsettings.at(n - 1) = baud + ",n,8,1";
     }
 
-    st.log_mode = read_word(in, "log_mode");
-    st.eventfile_ena = read_word(in, "eventfile_ena");
+    st.log_mode = read_word(in, key::kLogMode);
+    st.eventfile_ena = read_word(in, key::kEventfileEna);
     st.eventfile_ena_set = st.eventfile_ena;
-    st.evtpath = in.read("evtpath");
+    st.evtpath = in.read(key::kEvtpath);
 
     for (int n = 1; n <= n_sys; ++n) {
         for (int s = 0; s < kSensors; ++s)
             st.sensor_location.at(n - 1).at(s) = in.read(sensor_location_key(n, s));
-        st.tab_position.at(n - 1) = read_word(in, system_key("TAB_position", n));
+        st.tab_position.at(n - 1) = read_word(in, system_key(key::kTabPosition, n));
     }
 
-    st.ip_adr = in.read("IPAdr");
-    st.ip_port = static_cast<std::uint16_t>(setting_number(in.read("IPport"), 0, 65535));
-    st.ip_send = read_word(in, "IPsend");
-    st.reg_base = read_long(in, "REGBase");
-    st.reg_number = read_word(in, "REGNumber");
-    st.ip_autoc = read_byte(in, "IPAutoC");
-    st.ip_ena_trs = read_byte(in, "IPenaTRS");
-    st.ip_polar = read_word(in, "IPpolar");
-    st.ip_sysstat = read_word(in, "IPsysstat");
-    st.ip_parameter = read_word(in, "IPparameter");
-    st.sendbase = read_long(in, "Sendbase");
-    st.reg_view = read_byte(in, "REGView");
-    st.ip_refresh = read_byte(in, "IPRefresh");
+    st.ip_adr = in.read(key::kIPAdr);
+    st.ip_port = static_cast<std::uint16_t>(setting_number(in.read(key::kIPPort), 0, 65535));
+    st.ip_send = read_word(in, key::kIPsend);
+    st.reg_base = read_long(in, key::kREGBase);
+    st.reg_number = read_word(in, key::kREGNumber);
+    st.ip_autoc = read_byte(in, key::kIPAutoC);
+    st.ip_ena_trs = read_byte(in, key::kIPenaTRS);
+    st.ip_polar = read_word(in, key::kIPpolar);
+    st.ip_sysstat = read_word(in, key::kIPsysstat);
+    st.ip_parameter = read_word(in, key::kIPparameter);
+    st.sendbase = read_long(in, key::kSendbase);
+    st.reg_view = read_byte(in, key::kREGView);
+    st.ip_refresh = read_byte(in, key::kIPRefresh);
 }
 
 void var_save(const StationState& st, IniFile& ini)
 {
-    ini.write("upd_periode", number_text(st.upd_periode));
-    ini.write("max_tqvsys", number_text(st.max_tqvsys));
-    ini.write("eventfile_ena", number_text(st.eventfile_ena_set));
-    ini.write("evtpath", st.evtpath);
-    ini.write("autostart", is_true(st.autostart) ? "1" : "0");
+    ini.write(key::kUpdPeriode, number_text(st.upd_periode));
+    ini.write(key::kMaxTqvsys, number_text(st.max_tqvsys));
+    ini.write(key::kEventfileEna, number_text(st.eventfile_ena_set));
+    ini.write(key::kEvtpath, st.evtpath);
+    ini.write(key::kAutostart, is_true(st.autostart) ? "1" : "0");
     for (int n = 1; n <= st.configured(); ++n) {
         const SystemRecord& r = st.system(n - 1);
-        ini.write(system_key("comport ", n), number_text(st.comport.at(n - 1)));
-        ini.write(system_key("baudrate", n), st.baudrate.at(n - 1));
-        ini.write(system_key("location ", n), r.location);
-        ini.write(system_key("logpath ", n), r.logpath);
-        ini.write(system_key("text_almrel1 ", n), r.text_almrel1);
-        ini.write(system_key("text_almrel2 ", n), r.text_almrel2);
+        ini.write(system_key(key::kComport, n), number_text(st.comport.at(n - 1)));
+        ini.write(system_key(key::kBaudrate, n), st.baudrate.at(n - 1));
+        ini.write(system_key(key::kLocation, n), r.location);
+        ini.write(system_key(key::kLogpath, n), r.logpath);
+        ini.write(system_key(key::kTextAlmrel1, n), r.text_almrel1);
+        ini.write(system_key(key::kTextAlmrel2, n), r.text_almrel2);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/ini_file.h"
+#include "base/ini_keys.h"
 #include "base/station_state.h"
 
 namespace tqv {
@@ -19,9 +20,5 @@ void config_load(IniFile& ini, StationState& st);
 
 // Writes the setup subset: general settings, then systems 1..max_tqvsys.
 void var_save(const StationState& st, IniFile& ini);
-
-// Key names of the per-system settings ("comport 1", "baudrate1", ...).
-std::string system_key(std::string_view prefix, int system_number);
-std::string sensor_location_key(int system_number, int sensor_index);
 
 }  // namespace tqv

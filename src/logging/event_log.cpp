@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/debug_trace.h"
+#include "base/ini_keys.h"
 #include "logging/log_line.h"
 
 namespace tqv {
@@ -18,7 +19,7 @@ EventLog::EventLog(const StationState& st, const IniFile& ini, const Clock& cloc
 void EventLog::event_init()
 {
     if (st_.eventfile_ena == 1)
-        event_path_ = ini_.read("evtpath") + kEventFileName;
+        event_path_ = ini_.read(key::kEvtpath) + kEventFileName;
 }
 
 void EventLog::event_write(std::string_view text, bool sync)

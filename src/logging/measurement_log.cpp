@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/config.h"
+#include "base/ini_keys.h"
 #include "base/debug_trace.h"
 #include "logging/log_line.h"
 
@@ -59,8 +59,8 @@ std::string MeasurementLogs::roll_key_for(const DateTime& t) const
 MeasurementLogs::Target MeasurementLogs::target_for(int i, const DateTime& now) const
 {
     const int s = i + 1;
-    const std::string logpath = ini_.read(system_key("logpath ", s));
-    const std::string location = ini_.read(system_key("location ", s));
+    const std::string logpath = ini_.read(system_key(key::kLogpath, s));
+    const std::string location = ini_.read(system_key(key::kLocation, s));
     Target t;
     t.refusal = location_refusal(location);
     if (logpath.find('\0') != std::string::npos)

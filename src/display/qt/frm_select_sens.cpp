@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/config.h"
+#include "base/ini_keys.h"
 #include "station/station.h"
 #include "display/qt/chart_page.h"
 #include "base/qt/control_names.h"

@@ -20,7 +20,7 @@
 #include "base/text_format.h"
 #include "modbus/modbus_request.h"
 #include "modbus/qt/register_view.h"
-#include "modbus/tcp_setting_keys.h"
+#include "base/ini_keys.h"
 
 namespace tqv {
 

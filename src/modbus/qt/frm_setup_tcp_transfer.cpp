@@ -13,7 +13,7 @@
 #include "modbus/modbus_request.h"
 #include "modbus/register_map.h"
 #include "modbus/qt/register_view.h"
-#include "modbus/tcp_setting_keys.h"
+#include "base/ini_keys.h"
 
 namespace tqv {
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/qt/operator_questions.h"
+#include "base/ini_keys.h"
 #include "base/password.h"
 #include "setup/qt/enter_key.h"
 
@@ -89,7 +90,7 @@ void frmpwd::keyPressEvent(QKeyEvent* event)
 
 void frmpwd::old_password_changed(const QString& typed)
 {
-    CmdOK_->setEnabled(password_matches(ini_.read("passwd"), typed.toStdString()));
+    CmdOK_->setEnabled(password_matches(ini_.read(key::kPasswd), typed.toStdString()));
     update_default_button();
 }
 
@@ -116,7 +117,7 @@ void frmpwd::ok_clicked()
     }
     if (newpasswd_->text().isEmpty() && !empty_password_confirmed())
         return;
-    ini_.write("passwd", password_store_form(newpasswd_->text().toStdString()));
+    ini_.write(key::kPasswd, password_store_form(newpasswd_->text().toStdString()));
     accept();
 }
 

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/ini_keys.h"
 #include "base/text_format.h"
 #include "setup/qt/setup_names.h"
 
@@ -83,8 +84,8 @@ QGroupBox* frmscale::white_frame(const char* name, const char* caption)
 
 void frmscale::ok_clicked()
 {
-    ini_.write("log_mode", number_text(st_.log_mode));
-    ini_.write("upd_periode", number_text(st_.upd_periode));
+    ini_.write(key::kLogMode, number_text(st_.log_mode));
+    ini_.write(key::kUpdPeriode, number_text(st_.upd_periode));
     accept();
 }
 
