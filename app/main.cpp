@@ -12,9 +12,9 @@
 
 #include "base/clock.h"
 #include "base/ini_file.h"
+#include "base/product.h"
 #include "app/mainfrm.h"
 #include "station/station.h"
-#include "logging/measurement_log.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void answer_help_or_version(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationName(QString::fromLatin1(tqv::kAppTitle));
-    QCoreApplication::setApplicationVersion(QStringLiteral("3.16_6DOZ"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(tqv::kVersion));
     answer_help_or_version(argc, argv);
 
     QApplication app(argc, argv);

@@ -17,6 +17,7 @@
 #include "app/main_station_view.h"
 #include "base/qt/modal_dialog.h"
 #include "base/qt/operator_questions.h"
+#include "base/product.h"
 #include "station/station_status_sink.h"
 #include "station/station.h"
 #include "display/qt/chart_cycle.h"
@@ -208,7 +209,7 @@ QWidget* mainfrm::build_top_band()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
-    auto* logo = named(new QLabel(QStringLiteral("Varnel / Vrin Data Logger"), band), "Lbl_logger");
+    auto* logo = named(new QLabel(QString::fromLatin1(kProductName), band), "Lbl_logger");
     logo->installEventFilter(this);
     QFont lf = logo->font();
     lf.setPointSizeF(14);

@@ -37,8 +37,6 @@ class FrmMessage_show;
 class mainfrm : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr const char* kCaption = " Varnel / Vrin Data Logger  ";
-
     explicit mainfrm(Station& station, QWidget* parent = nullptr);
     ~mainfrm() override;
 

@@ -9,6 +9,7 @@
 #include "base/config.h"
 #include "base/debug_trace.h"
 #include "base/ini_keys.h"
+#include "base/product.h"
 #include "app/mainfrm.h"
 #include "base/qt/operator_questions.h"
 #include "link/serial_ports.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/product.h"
+
 namespace tqv {
 
-inline constexpr const char* kAppTitle = "TQV-Zidavi6RUZ";
-inline constexpr const char* kIniFileName = "TQV-Zidavi6RUZ.ini";
 inline constexpr std::size_t kIniValueMax = 69;
 
 class IniFile {

@@ -10,6 +10,7 @@
 
 #include "base/ini_keys.h"
 #include "base/debug_trace.h"
+#include "base/product.h"
 #include "logging/log_line.h"
 
 namespace tqv {

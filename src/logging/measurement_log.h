@@ -15,8 +15,6 @@
 
 namespace tqv {
 
-inline constexpr const char* kVersionText = "Version 3.16_6DOZ ";
-
 class MeasurementLogs {
 public:
     MeasurementLogs(StationState& st, const IniFile& ini, const Clock& clock);

@@ -17,7 +17,7 @@
 #include "base/qt/operator_text.h"
 #include "base/qt/control_names.h"
 #include "widgets/qt/strip_chart.h"
-#include "logging/measurement_log.h"
+#include "base/product.h"
 
 namespace tqv {
 
@@ -30,7 +30,7 @@ QStringList print_comment_lines(int s, const std::string& location)
     return {QStringLiteral(" "),
             QStringLiteral("TQV System %1:  ").arg(s + 1) + QString::fromStdString(location),
             QStringLiteral(" "),
-            QStringLiteral("Printed by Varnel / Vrin Data Logger ") + QLatin1String(kVersionText)};
+            QStringLiteral("Printed by ") + QLatin1String(kProductName) + QLatin1Char(' ') + QLatin1String(kVersionText)};
 }
 
 PrinterChoice print_dialog_choice()

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "base/qt/operator_questions.h"
+#include "base/product.h"
 #include "base/text_format.h"
 #include "modbus/modbus_request.h"
 #include "modbus/qt/register_view.h"

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/qt/operator_questions.h"
+#include "base/product.h"
 #include "base/text_format.h"
 #include "modbus/modbus_request.h"
 #include "modbus/register_map.h"

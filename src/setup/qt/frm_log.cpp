@@ -8,9 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "logging/measurement_log.h"
 #include "setup/qt/info_pictures.h"
-#include "setup/info_texts.h"
+#include "base/product.h"
 
 namespace tqv {
 namespace {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/qt/operator_questions.h"
+#include "base/product.h"
 #include "base/ini_keys.h"
 #include "base/password.h"
 #include "setup/qt/enter_key.h"

@@ -5,6 +5,7 @@
 
 #include "base/ini_file.h"
 #include "base/qt/operator_questions.h"
+#include "base/product.h"
 #include "station/station.h"
 #include "station/link_supervision.h"
 #include "link/qt/serial_channel.h"
