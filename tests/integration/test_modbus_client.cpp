@@ -22,8 +22,8 @@ namespace {
 constexpr int kWait = 20000;  // generous: other builds may load the machine
 
 // The TCP setup window with its client, aimed at a server on 127.0.0.1.
-struct Station {
-    explicit Station(int port)
+struct ClientWindow {
+    explicit ClientWindow(int port)
     {
         st.ip_adr = "127.0.0.1";
         st.ip_port = static_cast<std::uint16_t>(port);
@@ -75,7 +75,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start());
-        Station s(server.port());
+        ClientWindow s(server.port());
         QVERIFY(s.connect_now());
         QCOMPARE(s.colour(), StatusColour::Green);
         QCOMPARE(s.field("Text5")->text(), QString("Connected"));
@@ -109,7 +109,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start());
-        Station s(server.port());
+        ClientWindow s(server.port());
         QVERIFY(s.connect_now());
 
         s.field("Txt_sendbase")->setText("65500");
@@ -143,7 +143,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start({"--fault", "silent", "--fault-after", "1"}));
-        Station s(server.port());
+        ClientWindow s(server.port());
         s.client().set_response_timeout(3000ms);
         QVERIFY(s.connect_now());
         s.field("Txt_sendbase")->setText("10");
@@ -181,7 +181,7 @@ private slots:
         QFETCH(QString, fault);
         ModbusServerProcess server;
         QVERIFY(server.start({"--fault", fault}));
-        Station s(server.port());
+        ClientWindow s(server.port());
         QVERIFY(s.connect_now());
         for (int round = 0; round < 2; ++round) {
             s.set_values({round + 10, round + 20, -round - 30});
@@ -204,7 +204,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start({"--fault", "exception-first"}));
-        Station s(server.port());
+        ClientWindow s(server.port());
         QVERIFY(s.connect_now());
         QSignalSpy statuses(&s.client(), &ModbusClient::status_changed);
         s.set_values({42});
@@ -219,7 +219,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start({"--fault", "silent"}));
-        Station s(server.port());
+        ClientWindow s(server.port());
         QVERIFY(s.connect_now());
         QSignalSpy statuses(&s.client(), &ModbusClient::status_changed);
         QCOMPARE(s.client().FC16MB_write(0, 1), ModbusClient::WriteResult::Sent);
@@ -247,7 +247,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start({"--fault", "exception"}));
-        Station s(server.port());
+        ClientWindow s(server.port());
         QVERIFY(s.connect_now());
 
         for (int k = 0; k < 3; ++k)
@@ -270,7 +270,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start({"--fault", "garbage", "--fault-after", "1"}));
-        Station s(server.port());
+        ClientWindow s(server.port());
         QVERIFY(s.connect_now());
         s.client().FC16MB_write(0, 1);
         QTRY_COMPARE_WITH_TIMEOUT(s.status(), QString("Registers written"), kWait);
@@ -288,7 +288,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start({"--fault", "close-mid-reply"}));
-        Station s(server.port());
+        ClientWindow s(server.port());
         QVERIFY(s.connect_now());
         s.client().FC16MB_write(0, 1);
         QTRY_COMPARE_WITH_TIMEOUT(s.status(), QString("Modbus Time Out"), kWait);
@@ -305,7 +305,7 @@ private slots:
         ModbusServerProcess server;
         QVERIFY(server.start());
         const int port = server.port();
-        Station s(port);
+        ClientWindow s(port);
         QVERIFY(s.connect_now());
         s.set_values({5});
         s.client().FC16MB_write(0, 1);
@@ -340,7 +340,7 @@ private slots:
         const QString dead_port = QString::number(gone.port());
         gone.kill();
 
-        Station s(gone.port());
+        ClientWindow s(gone.port());
         const QString cant = "Can't connect to 127.0.0.1  State:  9";
         auto attempt = [&](const QString& port) {
             s.field("Txt_IPport")->setText(port);

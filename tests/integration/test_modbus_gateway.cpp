@@ -78,8 +78,8 @@ QMap<int, int> expected_registers(int reg_base, int systems)
     return m;
 }
 
-struct Station {
-    Station(int port, int systems)
+struct GatewaySetup {
+    GatewaySetup(int port, int systems)
     {
         st.ip_adr = "127.0.0.1";
         st.ip_port = static_cast<std::uint16_t>(port);
@@ -119,7 +119,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start());
-        Station s(server.port(), 2);
+        GatewaySetup s(server.port(), 2);
         s.st.reg_base = 1000;
         s.st.ip_ena_trs = 1;
         s.st.ip_sysstat = 1;
@@ -144,7 +144,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start());
-        Station s(server.port(), 2);
+        GatewaySetup s(server.port(), 2);
         s.st.ip_sysstat = 1;
         s.start();
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 4, kWait);
@@ -156,7 +156,7 @@ private slots:
     {
         ModbusServerProcess server;
         QVERIFY(server.start({"--fault", "silent"}));
-        Station s(server.port(), 1);
+        GatewaySetup s(server.port(), 1);
         s.st.ip_ena_trs = 1;
         s.start();
         QTRY_COMPARE_WITH_TIMEOUT(s.status(), QString("Modbus Time Out"), kWait);
@@ -171,7 +171,7 @@ private slots:
         ModbusServerProcess server;
         QVERIFY(server.start());
         const int port = server.port();
-        Station s(port, 1);
+        GatewaySetup s(port, 1);
         s.st.ip_parameter = 1;
         s.start();
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 1, kWait);
@@ -190,7 +190,7 @@ private slots:
         ModbusServerProcess server;
         QVERIFY(server.start());
         {
-            Station s(server.port(), 1);
+            GatewaySetup s(server.port(), 1);
             s.start();
             QCOMPARE(s.gateway->Timer_TCP().objectName(), QString("Timer_TCP"));
             QCOMPARE(s.gateway->Timer_TCP().interval(), 300);
@@ -198,7 +198,7 @@ private slots:
             QVERIFY(s.gateway->setup_window_loaded());
             QTRY_COMPARE_WITH_TIMEOUT(s.status(), QString("Connected"), kWait);
         }
-        Station s(server.port(), 1);
+        GatewaySetup s(server.port(), 1);
         s.st.ip_autoc = 0;
         s.st.ip_ena_trs = 1;
         s.start();

@@ -36,9 +36,9 @@ QStringList event_lines(const QString& path)
 }
 
 // The station in a working directory of its own, shown on `session`.
-class Station {
+class StationProcess {
 public:
-    Station(const XSession& session, const QString& extra_settings = {}) : session_(session)
+    StationProcess(const XSession& session, const QString& extra_settings = {}) : session_(session)
     {
         QDir(dir_.path()).mkpath(QStringLiteral("ports"));
         QFile ini(dir_.filePath(QStringLiteral("TQV-Zidavi6RUZ.ini")));
@@ -49,7 +49,7 @@ public:
                           .arg(dir_.path(), extra_settings)
                           .toLatin1());
     }
-    ~Station()
+    ~StationProcess()
     {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
@@ -139,7 +139,7 @@ void TestStationDesktop::screen_check_comes_before_the_window()
 
     XSession session({screen, window_manager, panel});
     REQUIRE_SESSION(session);
-    Station station(session);
+    StationProcess station(session);
     station.start();
 
     if (answer.isEmpty()) {
@@ -187,7 +187,7 @@ void TestStationDesktop::event_log_failure_box_lies_on_the_window()
     QFETCH(bool, window_manager);
     XSession session({QSize(1920, 1080), window_manager, 0});
     REQUIRE_SESSION(session);
-    Station station(session, QStringLiteral("evtpath=/nonexistent-tqv-events/\n"));
+    StationProcess station(session, QStringLiteral("evtpath=/nonexistent-tqv-events/\n"));
     station.start();
 
     // The start line is lost at start-up, before the window appears; the box
@@ -223,7 +223,7 @@ void TestStationDesktop::port_message_of_the_automatic_start_comes_before_the_wi
     XSession session({QSize(1920, 1080), window_manager, 0});
     REQUIRE_SESSION(session);
     // A port that is not there (neither ports/COM250 nor /dev/ttyS249).
-    Station station(session, QStringLiteral("autostart=1\ncomport 1= 250\n"));
+    StationProcess station(session, QStringLiteral("autostart=1\ncomport 1= 250\n"));
     station.start();
 
     const QString box = session.wait_window(QStringLiteral("TQV-Zidavi6RUZ"));
@@ -267,7 +267,7 @@ void TestStationDesktop::alarm_window_is_usable_while_the_stop_gate_waits()
 
     XSession session({QSize(1920, 1080), window_manager, 0});
     REQUIRE_SESSION(session);
-    Station station(session, QStringLiteral("autostart=1\npasswd=pw\n"));
+    StationProcess station(session, QStringLiteral("autostart=1\npasswd=pw\n"));
     PtyPair line(station.path(QStringLiteral("ports")), QStringLiteral("COM1"), QStringLiteral("far1"));
     QVERIFY(line.ready());
     station.start();

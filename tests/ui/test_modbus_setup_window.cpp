@@ -21,8 +21,8 @@ using namespace tqv;
 
 namespace {
 
-struct Station {
-    Station() { st.ip_adr = "127.0.0.1"; }
+struct TcpSetupWindow {
+    TcpSetupWindow() { st.ip_adr = "127.0.0.1"; }
     FrmSetupTCP& load()
     {
         window = std::make_unique<FrmSetupTCP>(st, ini);
@@ -61,7 +61,7 @@ private slots:
 
     void controls_carry_the_station_names()
     {
-        Station s;
+        TcpSetupWindow s;
         FrmSetupTCP& w = s.load();
         QCOMPARE(w.objectName(), QString("FrmSetupTCP"));
         QCOMPARE(w.windowTitle(), QString("Setup data transmission over Modbus TCP/IP"));
@@ -88,7 +88,7 @@ private slots:
 
     void register_boxes_stand_in_nine_columns_of_fifteen()
     {
-        Station s;
+        TcpSetupWindow s;
         s.st.reg_view = 1;
         FrmSetupTCP& w = s.load();
         w.show();
@@ -109,7 +109,7 @@ private slots:
 
     void loading_shows_the_settings()
     {
-        Station s;
+        TcpSetupWindow s;
         s.st.ip_adr = "10.1.2.3";
         s.st.ip_port = 50200;
         s.st.reg_base = 1000;
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, key);
         QFETCH(QString, saved);
-        Station s;
+        TcpSetupWindow s;
         s.load();
         s.field(field)->setText(typed);
         s.click("Cmd_save");
@@ -170,7 +170,7 @@ private slots:
 
     void save_takes_the_settings_over()
     {
-        Station s;
+        TcpSetupWindow s;
         s.load();
         s.field("Txt_IPadr")->setText("192.168.5.6");
         s.field("Txt_IPport")->setText("70000");
@@ -213,7 +213,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, message);
-        Station s;
+        TcpSetupWindow s;
         s.load();
         s.field(field)->setText(typed);
         s.click("Cmd_save");
@@ -244,7 +244,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, stored);
         QFETCH(QString, message);
-        Station s;
+        TcpSetupWindow s;
         s.ini.write(key.toStdString(), stored.toStdString());
         if (field == "Txt_sendbase")
             s.st.sendbase = stored.toInt();
@@ -285,7 +285,7 @@ private slots:
     // or closed.
     void enter_and_escape_in_the_fields_do_nothing()
     {
-        Station s;
+        TcpSetupWindow s;
         s.st.reg_view = 1;
         FrmSetupTCP& w = s.load();
         w.show();
@@ -310,7 +310,7 @@ private slots:
 
     void manual_transfer_needs_a_connection()
     {
-        Station s;
+        TcpSetupWindow s;
         s.load();
         for (const char* button : {"Cmd_read_R", "Cmd_write_R"}) {
             s.field("Txt_sendbase")->setText("70000");
@@ -323,7 +323,7 @@ private slots:
 
     void block_boxes_switch_the_register_view()
     {
-        Station s;
+        TcpSetupWindow s;
         s.load();
         QVERIFY(s.view()->isEnabled());
         QCOMPARE(s.view()->title(), QString("TCP IP manual transmission to holding registers"));
@@ -343,7 +343,7 @@ private slots:
 
     void automatic_connection_box_restarts_the_transmission_timer()
     {
-        Station s;
+        TcpSetupWindow s;
         s.load();
         QVERIFY(!s.timer_tcp.isActive());
         s.check(1)->click();
@@ -356,7 +356,7 @@ private slots:
 
     void register_content_menu_switches_the_view()
     {
-        Station s;
+        TcpSetupWindow s;
         s.st.reg_view = 1;
         s.load();
         QAction* entry = s.action("mnu_register_content");
@@ -374,7 +374,7 @@ private slots:
 
     void data_refresh_sets_the_interval_once()
     {
-        Station s;
+        TcpSetupWindow s;
         s.st.ip_refresh = 2;
         s.load();
         s.timer_tcp.setInterval(300);
@@ -393,7 +393,7 @@ private slots:
 
     void unknown_refresh_setting_leaves_every_entry_checked()
     {
-        Station s;
+        TcpSetupWindow s;
         s.st.ip_refresh = 5;
         s.load();
         s.timer_tcp.setInterval(300);
@@ -426,7 +426,7 @@ private slots:
         QFETCH(int, reason);
         QFETCH(QString, message);
         QFETCH(bool, closes);
-        Station s;
+        TcpSetupWindow s;
         FrmSetupTCP& w = s.load();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -448,7 +448,7 @@ private slots:
 
     void close_button_only_hides()
     {
-        Station s;
+        TcpSetupWindow s;
         FrmSetupTCP& w = s.load();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -462,7 +462,7 @@ private slots:
 
     void block_sent_while_unconnected_is_shown_and_refused()
     {
-        Station s;
+        TcpSetupWindow s;
         s.st.reg_base = 1000;
         s.st.system(2).td_ssens = 3;
         s.st.system(2).td_palarmlevel = -7;

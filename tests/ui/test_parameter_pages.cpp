@@ -19,12 +19,12 @@ namespace {
 
 QString nm(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 
-struct Station {
+struct ParameterPageSettings {
     QTemporaryDir dir;
     std::unique_ptr<IniFile> ini;
     StationState st;
 
-    explicit Station(int systems)
+    explicit ParameterPageSettings(int systems)
     {
         ini = std::make_unique<IniFile>(dir.filePath(QStringLiteral("TQV-Zidavi6RUZ.ini")).toStdString());
         st.max_tqvsys = static_cast<Word>(systems);
@@ -79,7 +79,7 @@ class TestParameterPages : public QObject {
 private slots:
     void every_box_shows_its_parameter()
     {
-        Station s(2);
+        ParameterPageSettings s(2);
         s.st.system(1).location = "Aft";
         s.receive_parameters(1, "05K01");
         frmSetup w(s.st, *s.ini);
@@ -106,7 +106,7 @@ private slots:
     // one changes nothing.
     void boxes_cannot_be_edited()
     {
-        Station s(2);
+        ParameterPageSettings s(2);
         s.receive_parameters(1, "05K01");
         frmSetup w(s.st, *s.ini);
         w.show();
@@ -142,7 +142,7 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(int, role);
-        Station s(2);
+        ParameterPageSettings s(2);
         s.receive_parameters(1, "05K01");
         frmSetup w(s.st, *s.ini);
         w.show();
@@ -189,7 +189,7 @@ private slots:
     {
         QFETCH(int, value);
         QFETCH(QString, shown);
-        Station s(1);
+        ParameterPageSettings s(1);
         s.receive_parameters(0, "05K01");
         s.st.system(0).malarmlevel2 = static_cast<Word>(value);
         frmSetup w(s.st, *s.ini);
@@ -218,7 +218,7 @@ private slots:
         QFETCH(QString, idcode);
         QFETCH(QString, text);
         QFETCH(QColor, colour);
-        Station s(1);
+        ParameterPageSettings s(1);
         s.receive_parameters(0, idcode.toStdString());
         frmSetup w(s.st, *s.ini);
         QLabel* h = headline(w, 0);
@@ -231,7 +231,7 @@ private slots:
 
     void tab_captions_and_enabled_states()
     {
-        Station s(3);
+        ParameterPageSettings s(3);
         s.st.system(0).location = "Engine room";
         s.st.system(1).location = "Aft";
         s.st.system(2).location = "P&S";
@@ -258,7 +258,7 @@ private slots:
 
     void parameters_arriving_while_open_show_after_refresh()
     {
-        Station s(2);
+        ParameterPageSettings s(2);
         s.st.system(1).location = "Aft";
         frmSetup w(s.st, *s.ini);
         w.show();

@@ -36,12 +36,12 @@ QString nm(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin
 
 // Four configured systems on ports 3, 4, 5 and 7; ports 1, 3, 4, 5 and 12
 // were found. System 4 has a baud rate typed into the file by hand.
-struct Station {
+struct SetupDialogSettings {
     QTemporaryDir dir;
     std::unique_ptr<IniFile> ini;
     StationState st;
 
-    Station()
+    SetupDialogSettings()
     {
         ini = std::make_unique<IniFile>(dir.filePath(QStringLiteral("TQV-Zidavi6RUZ.ini")).toStdString());
         st.max_tqvsys = 4;
@@ -181,7 +181,7 @@ private slots:
 
     void opens_with_four_systems()
     {
-        Station s;
+        SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Setup"));
@@ -230,7 +230,7 @@ private slots:
 
     void saved_port_not_found_has_no_selection_and_is_kept()
     {
-        Station s;
+        SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
         // Port 7 of system 4 was not found on this machine.
@@ -250,7 +250,7 @@ private slots:
     void no_ports_found_keeps_saved_ports_and_texts()
     {
         QFETCH(bool, discovery_ran);
-        Station s;
+        SetupDialogSettings s;
         if (discovery_ran)
             s.st.port_list = std::vector<Word>{};
         else
@@ -274,7 +274,7 @@ private slots:
 
     void chosen_port_and_baud_rate_are_saved_with_ok()
     {
-        Station s;
+        SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
         choose_next(child<QComboBox>(w, nm("Select_com", 0)));  // COM3 -> COM4
@@ -291,7 +291,7 @@ private slots:
 
     void moving_the_scroll_bar_drops_an_unsaved_port_choice()
     {
-        Station s;
+        SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
         auto* com0 = child<QComboBox>(w, nm("Select_com", 0));
@@ -317,7 +317,7 @@ private slots:
 
     void fewer_systems_disable_rows_but_keep_their_texts()
     {
-        Station s;
+        SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
         auto* scroll = child<QScrollBar>(w, QStringLiteral("scroll_max_commport"));
@@ -334,7 +334,7 @@ private slots:
 
     void saved_baud_rate_outside_the_four_is_saved_unchanged()
     {
-        Station s;
+        SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
         auto* baud = child<QComboBox>(w, nm("select_baud", 3));
@@ -347,7 +347,7 @@ private slots:
 
     void refresh_keeps_exactly_four_baud_rates()
     {
-        Station s;
+        SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
         for (int k = 0; k < 3; ++k)
@@ -368,7 +368,7 @@ private slots:
     void logging_running_opens_on_tab_one_with_nothing_editable()
     {
         QFETCH(bool, parameters_received);
-        Station s;
+        SetupDialogSettings s;
         s.st.logging_on = kTrue;
         s.st.system(0).para_loaded = to_flag(parameters_received);
         s.st.system(0).para_page_ena = to_flag(parameters_received);
@@ -413,7 +413,7 @@ private slots:
         QFETCH(bool, logging);
         QFETCH(int, tab);
         QFETCH(bool, block_arrives);
-        Station s;
+        SetupDialogSettings s;
         s.st.logging_on = to_flag(logging);
         s.st.system(1).para_loaded = kTrue;
         s.st.system(1).para_page_ena = kTrue;
@@ -447,7 +447,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(bool, disabled_checked);
         QFETCH(bool, enabled_checked);
-        Station s;
+        SetupDialogSettings s;
         s.st.eventfile_ena_set = static_cast<Word>(value);
         frmSetup w(s.st, *s.ini);
         w.show();
@@ -457,7 +457,7 @@ private slots:
 
     void event_log_option_changes_the_setting_at_once()
     {
-        Station s;
+        SetupDialogSettings s;
         s.st.eventfile_ena = 1;
         frmSetup w(s.st, *s.ini);
         w.show();
@@ -472,7 +472,7 @@ private slots:
 
     void browse_sets_the_log_directory_at_once()
     {
-        Station s;
+        SetupDialogSettings s;
         QTemporaryDir logs;
         frmSetup w(s.st, *s.ini);
         w.show();
@@ -488,7 +488,7 @@ private slots:
 
     void browse_for_the_event_log_reaches_evtpath_only_with_ok()
     {
-        Station s;
+        SetupDialogSettings s;
         QTemporaryDir events;
         frmSetup w(s.st, *s.ini);
         w.show();
@@ -525,7 +525,7 @@ private slots:
         QFETCH(QString, browse_button);
         QFETCH(int, way);
         QFETCH(bool, earlier_choice);
-        Station s;
+        SetupDialogSettings s;
         QTemporaryDir earlier;
         frmSetup w(s.st, *s.ini);
         w.show();
@@ -551,7 +551,7 @@ private slots:
     // no path-select window opens, nothing changes and the dialog stays open.
     void enter_in_a_field_presses_no_button()
     {
-        Station s;
+        SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -578,7 +578,7 @@ private slots:
     // the path-select window, Enter on a focused OK saves.
     void enter_on_a_focused_button_presses_it()
     {
-        Station s;
+        SetupDialogSettings s;
         QTemporaryDir events;
         frmSetup w(s.st, *s.ini);
         w.show();
@@ -608,7 +608,7 @@ private slots:
     void escape_and_close_box_store_nothing()
     {
         QFETCH(bool, escape);
-        Station s;
+        SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
         auto* alm = child<QLineEdit>(w, nm("Text_alm1", 0));
@@ -625,7 +625,7 @@ private slots:
 
     void cancel_stores_nothing()
     {
-        Station s;
+        SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
         child<QLineEdit>(w, nm("Text_alm1", 0))->setText(QStringLiteral("Changed"));
@@ -643,7 +643,7 @@ private slots:
     // line of the file stays as it was.
     void ok_writes_what_var_save_writes_and_nothing_else()
     {
-        Station s;
+        SetupDialogSettings s;
         const QByteArray original = "[Other]\r\n"
                                     "comport 1=99\r\n"
                                     "[TQV-Zidavi6RUZ]\r\n"
@@ -687,7 +687,7 @@ private slots:
 
     void saved_settings_reach_the_main_window()
     {
-        Station s;
+        SetupDialogSettings s;
         // Stand-in for the main window's menu entries and relay labels.
         QWidget main;
         auto* menu = new QMenu(&main);

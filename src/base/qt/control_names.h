@@ -1,4 +1,5 @@
-// Object names of the station's controls: a control array element is
+// Object names of the station's controls, the one meaning of "named" here: a
+// control gets its name as objectName, and a control array element is
 // "name(index)", so tests and tools find every element by one name.
 #pragma once
 

@@ -5,7 +5,7 @@
 
 namespace tqv {
 
-QFont named_font(const QString& family, double points, bool bold)
+QFont family_font(const QString& family, double points, bool bold)
 {
     QFont f(family);
     f.setStyleHint(QFont::SansSerif);

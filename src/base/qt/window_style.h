@@ -1,5 +1,5 @@
-// Small styling helpers shared by the station's windows: the fonts the
-// windows name (by family and size), and background and text colours.
+// Small styling helpers shared by the station's windows: fonts by family and
+// size, and background and text colours.
 #pragma once
 
 #include <QColor>
@@ -17,8 +17,8 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags =
 
 // A font of the family the window names (falling back to a sans-serif face
 // where the family is not installed), at `points`.
-QFont named_font(const QString& family, double points, bool bold = false);
-inline QFont arial(double points, bool bold = false) { return named_font(QStringLiteral("Arial"), points, bold); }
+QFont family_font(const QString& family, double points, bool bold = false);
+inline QFont arial(double points, bool bold = false) { return family_font(QStringLiteral("Arial"), points, bold); }
 
 // The widget's own font at another size.
 QFont sized_font(const QWidget* w, double points, bool bold = false);

@@ -157,15 +157,15 @@ FrmAlert::FrmAlert(const StationState& state, AlarmConfirmed confirmed, QWidget*
 
 void FrmAlert::build()
 {
-    const QFont arial18 = named_font(QStringLiteral("Arial"), 18, true);
-    const QFont row_font = named_font(QStringLiteral("Arial"), 11.25, true);
-    const QFont relay_font = named_font(QStringLiteral("Arial"), 9.75, true);
+    const QFont arial18 = family_font(QStringLiteral("Arial"), 18, true);
+    const QFont row_font = family_font(QStringLiteral("Arial"), 11.25, true);
+    const QFont relay_font = family_font(QStringLiteral("Arial"), 9.75, true);
 
     auto* alarm_frame = new QGroupBox(QStringLiteral("Alarm"), this);
     alarm_frame->setObjectName(QStringLiteral("Frame_alarm"));
 
     Lbl_attention = text_label(alarm_frame, QStringLiteral("Lbl_attention"), QStringLiteral("ATTENTION !!"),
-                               named_font(QString(), 18, true));
+                               family_font(QString(), 18, true));
     Lbl_attention->setAlignment(Qt::AlignCenter);
     give_own_ground(Lbl_attention);
     Image1 = picture_label(alarm_frame, "Image1", warning_picture(40));
@@ -239,7 +239,7 @@ void FrmAlert::build()
     safety_frame->setPalette(white);
     auto* safety_label = text_label(safety_frame, QStringLiteral("Lbl_safety"),
                                     QStringLiteral("Condition Monitoring Safety"),
-                                    named_font(QStringLiteral("Arial"), 15.75, true));
+                                    family_font(QStringLiteral("Arial"), 15.75, true));
     safety_label->setAlignment(Qt::AlignCenter);
     set_text_colour(safety_label, kDarkRed);
     auto* safety_layout = new QHBoxLayout(safety_frame);

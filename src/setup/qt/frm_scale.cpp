@@ -9,7 +9,7 @@
 
 #include "base/ini_keys.h"
 #include "base/text_format.h"
-#include "setup/qt/setup_names.h"
+#include "base/qt/control_names.h"
 
 namespace tqv {
 namespace {

@@ -19,7 +19,7 @@
 #include "setup/qt/enter_key.h"
 #include "setup/qt/frm_browse.h"
 #include "setup/qt/parameter_page.h"
-#include "setup/qt/setup_names.h"
+#include "base/qt/operator_text.h"
 
 namespace tqv {
 namespace {

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "setup/qt/frm_setup.h"
-#include "setup/qt/setup_names.h"
+#include "base/qt/control_names.h"
 
 namespace tqv {
 

@@ -6,7 +6,8 @@
 #include <QVBoxLayout>
 
 #include "setup/evaluator_id.h"
-#include "setup/qt/setup_names.h"
+#include "base/qt/control_names.h"
+#include "base/qt/operator_text.h"
 
 namespace tqv {
 namespace {

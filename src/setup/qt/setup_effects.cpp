@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QVariant>
 
-#include "setup/qt/setup_names.h"
+#include "base/qt/control_names.h"
 
 namespace tqv {
 
