@@ -1,7 +1,12 @@
 // The station's main window: menus, the six system tabs, the shared chart
 // scale buttons, the message and status boxes, the status bar, the serial
-// channels and the timers. It is composed of smaller widgets (one per system
-// tab, relay panel, gauge page) and controllers (logging, link, chart cycle).
+// channels and the timers. It is composed of smaller widgets (a SystemTab per
+// system with its chart page, relay panel and gauge page) and of the parts
+// that do the work: LoggingControl (start and stop of the channels),
+// ChartCycle (the chart timer's tick), DisplayController (scale buttons,
+// details, sensor selection, printing), ModbusGateway (Timer_TCP and the TCP
+// setup window) and AlarmWindowOwner (the one alarm window). The link
+// timeout timers call the station's link supervision directly.
 #pragma once
 
 #include <QMainWindow>

@@ -51,10 +51,8 @@ void run_min_max(const std::int16_t* cells, std::size_t n, std::int16_t& lo, std
     }
 }
 
-}  // namespace
-
-namespace {
 constexpr SampleHistory::Extent kEmpty{INT16_MAX, SampleHistory::kNoSample};
+
 }  // namespace
 
 SampleHistory::SampleHistory(std::size_t capacity)

@@ -37,4 +37,18 @@ void set_background(QWidget* w, const QColor& colour)
     w->setAutoFillBackground(true);
 }
 
+void set_field_background(QWidget* w, const QColor& colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, colour);
+    w->setPalette(pal);
+}
+
+void set_field_text_colour(QWidget* w, const QColor& colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Text, colour);
+    w->setPalette(pal);
+}
+
 }  // namespace tqv

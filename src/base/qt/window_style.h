@@ -26,5 +26,8 @@ QFont sized_font(const QWidget* w, double points, bool bold = false);
 void set_text_colour(QWidget* w, const QColor& colour);
 // Fills the widget's background with `colour`.
 void set_background(QWidget* w, const QColor& colour);
+// The background and the text colour of an entry field (a line or text edit).
+void set_field_background(QWidget* w, const QColor& colour);
+void set_field_text_colour(QWidget* w, const QColor& colour);
 
 }  // namespace tqv

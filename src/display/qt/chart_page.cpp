@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/qt/window_style.h"
 #include "base/qt/control_names.h"
 #include "display/qt/relay_panel.h"
 #include "widgets/qt/strip_chart.h"
@@ -169,9 +170,7 @@ void ChartPage::colour_legend()
 {
     for (int i = 0; i < kSensors; ++i) {
         QLabel* l = legend(i);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, sensor_qcolor(i));
-        l->setPalette(pal);
+        set_text_colour(l, sensor_qcolor(i));
     }
 }
 

@@ -1,4 +1,3 @@
-#include "base/qt/window_style.h"
 #include "display/qt/frm_extended.h"
 
 #include <QCloseEvent>
@@ -10,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/qt/window_style.h"
 #include "base/qt/operator_text.h"
 #include "base/text_format.h"
 #include "base/qt/control_names.h"
@@ -60,10 +60,7 @@ FrmExtended::FrmExtended(StationState& st, QWidget* main_window)
     setObjectName(QStringLiteral("FrmExtended"));
     setWindowTitle(QLatin1String(kDesignCaption));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    set_background(this, Qt::white);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

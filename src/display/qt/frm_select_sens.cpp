@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/qt/window_style.h"
 #include "base/ini_keys.h"
 #include "station/station.h"
 #include "display/qt/chart_page.h"
@@ -33,10 +34,7 @@ Frmselectsens::Frmselectsens(Station& station, int sel_sys, ChartPage& chart_pag
     setWindowTitle(QStringLiteral("Sensor selection TQV %1").arg(sel_sys + 1));
 
     auto* frame = new QGroupBox(QStringLiteral("Sensor selection"), this);
-    frame->setAutoFillBackground(true);
-    QPalette frame_pal = frame->palette();
-    frame_pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    frame->setPalette(frame_pal);
+    set_background(frame, QColor(192, 192, 192));
     auto* grid = new QGridLayout(frame);
     grid->setVerticalSpacing(2);
     grid->addWidget(new QLabel(QStringLiteral("Location"), frame), 0, 2);
@@ -54,9 +52,7 @@ Frmselectsens::Frmselectsens(Station& station, int sel_sys, ChartPage& chart_pag
         f.setPointSizeF(10);
         name->setFont(f);
         const Rgb c = kSensorColour[k];
-        QPalette pal = name->palette();
-        pal.setColor(QPalette::WindowText, QColor(c.r, c.g, c.b));
-        name->setPalette(pal);
+        set_text_colour(name, QColor(c.r, c.g, c.b));
         names_[k] = name;
 
         auto* location = named(new QLineEdit(QString::fromStdString(st.sensor_location.at(sys)[k]), frame),

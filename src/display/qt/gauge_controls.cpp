@@ -1,4 +1,3 @@
-#include "base/qt/window_style.h"
 #include "display/qt/gauge_controls.h"
 
 #include <QButtonGroup>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/qt/window_style.h"
 #include "base/qt/control_names.h"
 #include "widgets/qt/led.h"
 #include "widgets/qt/linear_gauge.h"

@@ -1,4 +1,3 @@
-#include "base/qt/window_style.h"
 #include "display/qt/gauge_page.h"
 
 #include <QGridLayout>
@@ -9,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/qt/window_style.h"
 #include "base/qt/control_names.h"
 #include "widgets/qt/led.h"
 #include "widgets/qt/linear_gauge.h"

@@ -1,4 +1,3 @@
-#include "base/qt/window_style.h"
 #include "display/qt/print_chart.h"
 
 #include <QButtonGroup>
@@ -12,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/qt/window_style.h"
 #include "base/debug_trace.h"
 #include "base/qt/modal_dialog.h"
 #include "base/qt/operator_text.h"
@@ -20,10 +20,6 @@
 #include "base/product.h"
 
 namespace tqv {
-
-namespace {
-
-}  // namespace
 
 QStringList print_comment_lines(int s, const std::string& location)
 {
@@ -80,10 +76,7 @@ frmselectprint::frmselectprint(const StationState& st, int& print_sys, std::func
     set_text_colour(second, QColor(0, 128, 0));
 
     auto* frame = named(new QGroupBox(QStringLiteral("TQV system select"), this), "Frmprint");
-    frame->setAutoFillBackground(true);
-    QPalette pal = frame->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    frame->setPalette(pal);
+    set_background(frame, Qt::white);
     auto* options = new QVBoxLayout(frame);
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < kSystems; ++i) {

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "base/qt/window_style.h"
 #include "base/qt/operator_text.h"
 #include "base/qt/control_names.h"
 #include "widgets/qt/led.h"
@@ -13,10 +14,7 @@ namespace tqv {
 RelayPanel::RelayPanel(int s, QWidget* parent) : QGroupBox(QStringLiteral("Relay Status"), parent)
 {
     setObjectName(indexed_name("Frame_relais", s));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(pal);
+    set_background(this, QColor(224, 224, 224));
 
     led_rdy_ = named(new Led(Led::Shape::Round, this), "LED_RDY", s);
     led_alarm_ = named(new Led(Led::Shape::Round, this), "LED_Alarm", s);

@@ -17,10 +17,7 @@ FrmMessage_show::FrmMessage_show(StationState& state, QWidget* main_window)
     setObjectName(QStringLiteral("FrmMessage_show"));
     setWindowTitle(QStringLiteral("Evaluator messages extended"));
     setModal(true);
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(grey);
+    set_background(this, QColor(192, 192, 192));
 
     auto* frame = new QGroupBox(QStringLiteral("Incoming data messages from evaluators"), this);
     frame->setObjectName(QStringLiteral("Frame_messages"));

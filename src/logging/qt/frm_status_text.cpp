@@ -25,9 +25,7 @@ frmstatustext::frmstatustext(const StatusBox& box, QWidget* main_window)
     Text_status->setReadOnly(true);
     Text_status->setUndoRedoEnabled(false);
     Text_status->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette black = Text_status->palette();
-    black.setColor(QPalette::Text, Qt::black);
-    Text_status->setPalette(black);
+    set_field_text_colour(Text_status, Qt::black);
 
     Cmdrefresh = new QPushButton(QStringLiteral("Refresh"), this);
     Cmdrefresh->setObjectName(QStringLiteral("Cmdrefresh"));

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/qt/window_style.h"
 #include "base/qt/operator_questions.h"
 #include "base/product.h"
 #include "base/text_format.h"
@@ -70,10 +71,7 @@ FrmSetupTCP::FrmSetupTCP(StationState& state, IniFile& ini, QWidget* owner)
 {
     setObjectName("FrmSetupTCP");
     setWindowTitle(QStringLiteral("Setup data transmission over Modbus TCP/IP"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    set_background(this, Qt::white);
 
     auto* root = new QVBoxLayout(this);
     root->setSizeConstraint(QLayout::SetFixedSize);
@@ -213,10 +211,8 @@ void FrmSetupTCP::choose_refresh(int entry)
 void FrmSetupTCP::show_status(const QString& text, StatusColour colour)
 {
     status_->setText(text);
-    QPalette pal = status_->palette();
-    pal.setColor(QPalette::Base, status_background(colour));
-    pal.setColor(QPalette::Text, Qt::black);
-    status_->setPalette(pal);
+    set_field_background(status_, status_background(colour));
+    set_field_text_colour(status_, Qt::black);
 }
 
 void FrmSetupTCP::close_for(CloseReason reason)

@@ -52,10 +52,7 @@ FrmAbort::FrmAbort(QWidget* main_window)
     setObjectName(QStringLiteral("FrmAbort"));
     setWindowTitle(QStringLiteral("stop data logging"));
     setModal(true);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    set_background(this, Qt::white);
 
     Image1 = picture_label(this, "Image1");
     Image2 = picture_label(this, "Image2");
@@ -76,9 +73,7 @@ FrmAbort::FrmAbort(QWidget* main_window)
     f.setPointSizeF(9.75);
     f.setBold(true);
     TextPassword->setFont(f);
-    QPalette grey = TextPassword->palette();
-    grey.setColor(QPalette::Base, QColor(192, 192, 192));
-    TextPassword->setPalette(grey);
+    set_field_background(TextPassword, QColor(192, 192, 192));
     connect(TextPassword, &QLineEdit::textChanged, this, &FrmAbort::TextPassword_Change);
 
     CmdStop = new QPushButton(QStringLiteral("Stop Logging"), this);

@@ -1,4 +1,3 @@
-#include "base/qt/window_style.h"
 #include "monitor/qt/frm_alert.h"
 
 #include <QApplication>
@@ -15,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/qt/window_style.h"
 #include "base/debug_trace.h"
 #include "monitor/qt/alarm_sound.h"
 
@@ -115,10 +115,7 @@ QLabel* text_label(QWidget* parent, const QString& name, const QString& text, co
 // while the window around them is red.
 void give_own_ground(QLabel* l)
 {
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, kLightGrey);
-    l->setPalette(p);
+    set_background(l, kLightGrey);
     l->setContentsMargins(6, 2, 6, 2);
 }
 
@@ -233,10 +230,7 @@ void FrmAlert::build()
     auto* safety_frame = new QFrame(this);
     safety_frame->setObjectName(QStringLiteral("Frame_safety"));
     safety_frame->setFrameShape(QFrame::Box);
-    safety_frame->setAutoFillBackground(true);
-    QPalette white = safety_frame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    safety_frame->setPalette(white);
+    set_background(safety_frame, Qt::white);
     auto* safety_label = text_label(safety_frame, QStringLiteral("Lbl_safety"),
                                     QStringLiteral("Condition Monitoring Safety"),
                                     family_font(QStringLiteral("Arial"), 15.75, true));

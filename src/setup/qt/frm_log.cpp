@@ -1,4 +1,3 @@
-#include "base/qt/window_style.h"
 #include "setup/qt/frm_log.h"
 
 #include <QFrame>
@@ -8,13 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/qt/window_style.h"
 #include "setup/qt/info_pictures.h"
 #include "base/product.h"
 
 namespace tqv {
-namespace {
-
-}  // namespace
 
 Frmlog::Frmlog(QWidget* parent)
     : QDialog(parent, kFixedDialogFlags)
@@ -22,23 +19,15 @@ Frmlog::Frmlog(QWidget* parent)
     setObjectName(QStringLiteral("Frmlog"));
     setWindowTitle(QStringLiteral("Software info "));
     setModal(true);
-    QPalette back = palette();
-    back.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(back);
-    setAutoFillBackground(true);
+    set_background(this, QColor(224, 224, 224));
 
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    QPalette white = frame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    frame->setPalette(white);
-    frame->setAutoFillBackground(true);
+    set_background(frame, Qt::white);
 
     auto* heading = new QLabel(QString::fromLatin1(kProductName) + QStringLiteral(" Info"), frame);
     heading->setFont(arial(14.25, true));
-    QPalette red = heading->palette();
-    red.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    heading->setPalette(red);
+    set_text_colour(heading, QColor(192, 0, 0));
     heading->setAlignment(Qt::AlignCenter);
 
     auto* picture1 = new QLabel(frame);

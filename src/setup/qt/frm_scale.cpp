@@ -74,10 +74,7 @@ QGroupBox* frmscale::white_frame(const char* name, const char* caption)
 {
     auto* frame = new QGroupBox(QString::fromLatin1(caption), this);
     frame->setObjectName(QString::fromLatin1(name));
-    QPalette pal = frame->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    frame->setPalette(pal);
-    frame->setAutoFillBackground(true);
+    set_background(frame, Qt::white);
     new QVBoxLayout(frame);
     return frame;
 }

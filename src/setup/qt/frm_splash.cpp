@@ -1,4 +1,3 @@
-#include "base/qt/window_style.h"
 #include "setup/qt/frm_splash.h"
 
 #include <QEvent>
@@ -8,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "base/qt/window_style.h"
 #include "setup/qt/info_pictures.h"
 #include "base/product.h"
 
@@ -31,17 +31,11 @@ frmSplash::frmSplash(QWidget* parent)
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("About"));
     setModal(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(128, 128, 128));
-    setPalette(grey);
-    setAutoFillBackground(true);
+    set_background(this, QColor(128, 128, 128));
 
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("Frame1"));
-    QPalette white = frame_->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    frame_->setPalette(white);
-    frame_->setAutoFillBackground(true);
+    set_background(frame_, Qt::white);
     frame_->installEventFilter(this);
 
     auto* picture1 = new QLabel(frame_);
@@ -52,9 +46,7 @@ frmSplash::frmSplash(QWidget* parent)
     picture2->setPixmap(chart_picture(72));
 
     auto* product = centred_label("lblProductName", QStringLiteral("Logger"), arial(24, true), frame_);
-    QPalette red = product->palette();
-    red.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    product->setPalette(red);
+    set_text_colour(product, QColor(192, 0, 0));
     auto* version = centred_label("lblVersion", QStringLiteral("Version"), arial(12, true), frame_);
     auto* logo = centred_label("lbllogo", QStringLiteral("company"), arial(11.25, false), frame_);
 

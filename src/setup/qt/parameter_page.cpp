@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "base/qt/window_style.h"
 #include "setup/evaluator_id.h"
 #include "base/qt/control_names.h"
 #include "base/qt/operator_text.h"
@@ -140,9 +141,7 @@ void ParameterPage::show_parameters(const SystemRecord& r)
     // in the old look.
     const EvaluatorKind kind = evaluator_kind(r.idcode);
     // The colour holds in every colour group, also on a disabled tab.
-    QPalette pal = headline_->palette();
-    pal.setColor(QPalette::WindowText, QColor(kind.red, kind.green, kind.blue));
-    headline_->setPalette(pal);
+    set_text_colour(headline_, QColor(kind.red, kind.green, kind.blue));
     QFont f = headline_->font();
     f.setPointSizeF(16);
     headline_->setFont(f);
