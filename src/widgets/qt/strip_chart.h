@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "widgets/column_trace.h"
 #include "widgets/qt/column_canvas.h"
 #include "widgets/sample_history.h"
 #include "widgets/qt/update_bracket.h"
@@ -150,7 +151,13 @@ private:
     Layout layout_for(const QRectF& area, const QPaintDevice* device) const;
     void paint_toolbar(QPainter& painter, const Layout& layout) const;
     void paint_axes(QPainter& painter, const Layout& layout) const;
+    // The visible channels reduced per pixel column, through one of the two
+    // back ends below.
     void paint_channels(QPainter& painter, const Layout& layout) const;
+    // Screens and images: the trace plotted into the layer image.
+    void plot_trace_into_layer(const Channel& channel, const QRectF& plot, double ratio) const;
+    // Printers and other vector devices: the trace as QPainter lines.
+    void draw_trace(QPainter& painter, const Channel& channel, double unit) const;
 
     std::vector<Channel> channels_;
     SampleHistory history_;
@@ -172,7 +179,7 @@ private:
     // Scratch space of the repaint, kept to avoid allocating per paint.
     mutable std::vector<std::size_t> column_rows_;
     mutable std::vector<SampleHistory::Extent> column_extents_;
-    mutable std::vector<QPointF> line_points_;
+    mutable std::vector<TracePoint> trace_;
     mutable std::vector<QPoint> layer_points_;
     mutable ColumnCanvas layer_;
 };

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <tuple>
 
+#include "widgets/column_trace.h"
 #include "widgets/qt/column_canvas.h"
+#include "widgets/qt/plot_axes.h"
 #include "widgets/qt/tick_label.h"
 #include "widgets/scale_ticks.h"
 #include "widgets/qt/strip_chart.h"
@@ -107,27 +109,19 @@ void StripChart::paint_axes(QPainter& painter, const Layout& l) const
     const QPen grid_pen(kGrid, 0, Qt::DotLine);
     const QPen tick_pen(Qt::black, 0);
 
-    // Y axis: major ticks from minimum to maximum, labels where they fit.
-    auto y_of = [&](double v) { return plot.bottom() - (v - y_min_) / (y_max_ - y_min_) * plot.height(); };
-    const std::vector<double> majors = even_ticks(y_min_, y_max_, y_major_);
-    painter.setPen(tick_pen);
-    for (double v : minor_ticks(majors, y_minor_))
-        painter.drawLine(QPointF(plot.left() - 3 * u, y_of(v)), QPointF(plot.left(), y_of(v)));
-    const int y_stride = label_stride(plot.height() / (y_major_ - 1), l.text_height);
-    const double resolution = (y_max_ - y_min_) / (y_major_ - 1);
-    for (std::size_t i = 0; i < majors.size(); ++i) {
-        const double y = y_of(majors[i]);
-        painter.setPen(grid_pen);
-        if (i > 0 && i + 1 < majors.size())
-            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter.setPen(tick_pen);
-        painter.drawLine(QPointF(plot.left() - 6 * u, y), QPointF(plot.left(), y));
-        if (i % static_cast<std::size_t>(y_stride) == 0) {
-            const QRectF box(l.area.left(), y - l.text_height / 2,
-                             plot.left() - 8 * u - l.area.left(), l.text_height);
-            painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, tick_label(majors[i], resolution));
-        }
-    }
+    // Y axis: major ticks from minimum to maximum, labels where they fit; the
+    // first and last major are the plot's border.
+    ValueAxis y_axis;
+    y_axis.minimum = y_min_;
+    y_axis.span = y_max_ - y_min_;
+    y_axis.majors = even_ticks(y_min_, y_max_, y_major_);
+    y_axis.minors = minor_ticks(y_axis.majors, y_minor_);
+    y_axis.resolution = (y_max_ - y_min_) / (y_major_ - 1);
+    y_axis.stride = static_cast<std::size_t>(label_stride(plot.height() / (y_major_ - 1), l.text_height));
+    y_axis.label_extent = plot.left() - 8 * u - l.area.left();
+    y_axis.grid = kGrid;
+    y_axis.grid_at_ends = false;
+    paint_value_axis(painter, plot, AxisSide::Left, y_axis, u);
 
     // X axis: date-time labels on round local times, as many as fit.
     const qint64 span = l.last - l.first;
@@ -150,9 +144,9 @@ void StripChart::paint_axes(QPainter& painter, const Layout& l) const
         const double x = plot.left() + static_cast<double>(t - l.first) * x_per_ms;
         painter.setPen(grid_pen);
         if (x > plot.left() + 1 && x < plot.right() - 1)
-            painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+            paint_grid_line(painter, plot, AxisSide::Bottom, x);
         painter.setPen(tick_pen);
-        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 5 * u));
+        paint_tick(painter, plot, AxisSide::Bottom, x, 5 * u);
         const QRectF box(x - l.x_label_width / 2 - 4 * u, plot.bottom() + 6 * u,
                          l.x_label_width + 8 * u, l.text_height);
         if (x - l.x_label_width / 2 >= l.area.left() && x + l.x_label_width / 2 <= l.area.right() + 1) {
@@ -185,66 +179,58 @@ void StripChart::paint_channels(QPainter& painter, const Layout& l) const
     painter.save();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const double column_width = plot.width() / columns;
-    // Values far outside the range are pulled in, still outside the plot,
-    // so that no coordinate grows without bound.
-    const double y_scale = plot.height() / (y_max_ - y_min_);
-    auto y_of = [&](std::int16_t raw) {
-        const double y = plot.bottom() - (SampleHistory::decode(raw) - y_min_) * y_scale;
-        return std::clamp(y, plot.top() - plot.height(), plot.bottom() + plot.height());
-    };
+    TraceGeometry geometry;
+    geometry.left = plot.left();
+    geometry.column_width = plot.width() / columns;
+    geometry.bottom = plot.bottom();
+    geometry.y_min = y_min_;
+    geometry.y_scale = plot.height() / (y_max_ - y_min_);
+    geometry.y_low = plot.top() - plot.height();
+    geometry.y_high = plot.bottom() + plot.height();
 
     for (int c = 0; c < channel_count(); ++c) {
         const Channel& channel = channels_[static_cast<std::size_t>(c)];
         if (!channel.visible)
             continue;
-        line_points_.clear();
         history_.extents(c, column_rows_, column_extents_);
-        for (int k = 0; k < columns; ++k) {
-            const SampleHistory::Extent& e = column_extents_[static_cast<std::size_t>(k)];
-            if (e.max == SampleHistory::kNoSample)
-                continue;
-            // One vertical stroke per column, drawn from the end nearer to
-            // where the line comes from.
-            const double x = plot.left() + (k + 0.5) * column_width;
-            const double y_min = y_of(e.min);
-            if (e.min == e.max) {
-                line_points_.emplace_back(x, y_min);
-                continue;
-            }
-            const double y_max = y_of(e.max);
-            const bool min_first =
-                line_points_.empty() ||
-                std::fabs(line_points_.back().y() - y_min) <= std::fabs(line_points_.back().y() - y_max);
-            line_points_.emplace_back(x, min_first ? y_min : y_max);
-            line_points_.emplace_back(x, min_first ? y_max : y_min);
-        }
-        if (line_points_.empty())
+        trace_columns(column_extents_, columns, geometry, trace_);
+        if (trace_.empty())
             continue;
-        const Qt::PenStyle style = kLineStyles[static_cast<std::size_t>(channel.line_style)];
-        if (raster) {
-            layer_points_.clear();
-            for (const QPointF& p : line_points_) {
-                layer_points_.emplace_back(static_cast<int>(std::floor((p.x() - plot.left()) * ratio)),
-                                           static_cast<int>(std::floor((p.y() - plot.top()) * ratio)));
-            }
-            const int width = std::max(1, static_cast<int>(std::lround(channel.line_width * ratio)));
-            layer_.polyline(layer_points_.data(), layer_points_.size(),
-                            {qPremultiply(channel.colour.rgba()), width, style});
-            continue;
-        }
-        QPen pen(channel.colour, channel.line_width * l.unit, style);
-        pen.setCapStyle(Qt::FlatCap);
-        painter.setPen(pen);
-        if (line_points_.size() == 1)
-            painter.drawPoint(line_points_.front());
+        if (raster)
+            plot_trace_into_layer(channel, plot, ratio);
         else
-            painter.drawPolyline(line_points_.data(), static_cast<int>(line_points_.size()));
+            draw_trace(painter, channel, l.unit);
     }
-    if (raster) {
+    if (raster)
         painter.drawImage(plot.topLeft(), layer_.image(ratio));
-    }
     painter.restore();
+}
+
+void StripChart::plot_trace_into_layer(const Channel& channel, const QRectF& plot, double ratio) const
+{
+    layer_points_.clear();
+    for (const TracePoint& p : trace_) {
+        layer_points_.emplace_back(static_cast<int>(std::floor((p.x - plot.left()) * ratio)),
+                                   static_cast<int>(std::floor((p.y - plot.top()) * ratio)));
+    }
+    const int width = std::max(1, static_cast<int>(std::lround(channel.line_width * ratio)));
+    const Qt::PenStyle style = kLineStyles[static_cast<std::size_t>(channel.line_style)];
+    layer_.polyline(layer_points_.data(), layer_points_.size(), {qPremultiply(channel.colour.rgba()), width, style});
+}
+
+void StripChart::draw_trace(QPainter& painter, const Channel& channel, double unit) const
+{
+    std::vector<QPointF> points;
+    points.reserve(trace_.size());
+    for (const TracePoint& p : trace_)
+        points.emplace_back(p.x, p.y);
+    QPen pen(channel.colour, channel.line_width * unit, kLineStyles[static_cast<std::size_t>(channel.line_style)]);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    if (points.size() == 1)
+        painter.drawPoint(points.front());
+    else
+        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 
 void StripChart::paint_toolbar(QPainter& painter, const Layout& l) const
@@ -272,11 +258,8 @@ void StripChart::paint_toolbar(QPainter& painter, const Layout& l) const
                              Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("..."));
             break;
         }
-        painter.setPen(QPen(channel.colour, 2 * u));
-        painter.drawLine(QPointF(x, y), QPointF(x + 12 * u, y));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(x + 16 * u, l.toolbar.top(), needed, l.toolbar.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, channel.title);
+        paint_key_entry(painter, x, y, 12 * u, channel.colour, channel.title,
+                        metrics.horizontalAdvance(channel.title), metrics.height(), u);
         x += needed;
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/debug_trace.h"
+#include "widgets/qt/plot_axes.h"
 #include "widgets/qt/tick_label.h"
 #include "widgets/scale_ticks.h"
 
@@ -273,54 +274,25 @@ void XYPlot::paint_axis(QPainter& painter, const QRectF& plot, Axis which, doubl
 {
     const AxisSettings& a = axis(which);
     const bool is_x = which == Axis::X;
+    const AxisSide side = is_x ? AxisSide::Bottom : AxisSide::Left;
     const QFontMetricsF metrics(painter.font(), painter.device());
-    auto pos = [&](double v) {
-        const double f = (v - a.minimum) / a.span;
-        return is_x ? plot.left() + f * plot.width() : plot.bottom() - f * plot.height();
-    };
-    auto tick = [&](double v, double length) {
-        const double p = pos(v);
-        if (is_x)
-            painter.drawLine(QPointF(p, plot.bottom()), QPointF(p, plot.bottom() + length));
-        else
-            painter.drawLine(QPointF(plot.left() - length, p), QPointF(plot.left(), p));
-    };
 
-    const std::vector<double> majors = axis_majors(a);
-    const QPen grid_pen(QColor(160, 160, 160), 0, Qt::DotLine);
-    const QPen tick_pen(Qt::black, 0);
-    painter.setPen(tick_pen);
-    for (double v : minor_ticks(majors, a.minor_count))
-        tick(v, 3 * u);
-
-    const double resolution = axis_resolution(a);
+    ValueAxis scale;
+    scale.minimum = a.minimum;
+    scale.span = a.span;
+    scale.majors = axis_majors(a);
+    scale.minors = minor_ticks(scale.majors, a.minor_count);
+    scale.resolution = axis_resolution(a);
+    scale.grid = QColor(160, 160, 160);
     double widest = 0;
-    for (double v : majors)
-        widest = std::max(widest, metrics.horizontalAdvance(tick_label(v, resolution)));
-    const double pitch = (majors.size() > 1 ? std::fabs(pos(majors[1]) - pos(majors[0])) : 1e9);
-    const std::size_t stride =
-        static_cast<std::size_t>(label_stride(pitch, is_x ? widest + 6 * u : metrics.height()));
-    for (std::size_t i = 0; i < majors.size(); ++i) {
-        const double p = pos(majors[i]);
-        painter.setPen(grid_pen);
-        if (is_x)
-            painter.drawLine(QPointF(p, plot.top()), QPointF(p, plot.bottom()));
-        else
-            painter.drawLine(QPointF(plot.left(), p), QPointF(plot.right(), p));
-        painter.setPen(tick_pen);
-        tick(majors[i], 6 * u);
-        if (i % stride != 0)
-            continue;
-        const QString text = tick_label(majors[i], resolution);
-        if (is_x) {
-            painter.drawText(QRectF(p - widest, plot.bottom() + 7 * u, 2 * widest, metrics.height()),
-                             Qt::AlignHCenter | Qt::AlignTop, text);
-        } else {
-            painter.drawText(QRectF(plot.left() - 8 * u - widest, p - metrics.height() / 2, widest,
-                                    metrics.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, text);
-        }
-    }
+    for (double v : scale.majors)
+        widest = std::max(widest, metrics.horizontalAdvance(tick_label(v, scale.resolution)));
+    scale.label_extent = widest;
+    const double pitch = scale.majors.size() > 1 ? std::fabs(axis_position(plot, side, scale, scale.majors[1]) -
+                                                             axis_position(plot, side, scale, scale.majors[0]))
+                                                 : 1e9;
+    scale.stride = static_cast<std::size_t>(label_stride(pitch, is_x ? widest + 6 * u : metrics.height()));
+    paint_value_axis(painter, plot, side, scale, u);
 
     if (a.title.isEmpty())
         return;
@@ -397,11 +369,7 @@ void XYPlot::paint_plot(QPainter& painter, const QRectF& area) const
             continue;
         const double w = metrics.horizontalAdvance(c.title);
         const double x = plot.right() - w - 24 * u;
-        painter.setPen(QPen(c.colour, 2 * u));
-        painter.drawLine(QPointF(x, y + metrics.height() / 2), QPointF(x + 14 * u, y + metrics.height() / 2));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(x + 18 * u, y, w + 2 * u, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         c.title);
+        paint_key_entry(painter, x, y + metrics.height() / 2, 14 * u, c.colour, c.title, w, metrics.height(), u);
         y += metrics.height();
     }
     painter.restore();
