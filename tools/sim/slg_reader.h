@@ -17,8 +17,9 @@ struct SlgLine {
     std::string text;        // without the line end
 };
 
-// One line (with or without its CR LF or LF); nullopt when it does not have
-// the stamped form or its date or time is out of range.
+// One line (with or without its CR LF or LF), read by the station's own
+// reader of stamped lines; nullopt when it does not have the stamped form or
+// its date or time does not exist.
 std::optional<SlgLine> parse_slg_line(std::string_view line);
 
 // A logged frame: the text starts with ":" and is not the file's header

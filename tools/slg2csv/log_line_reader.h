@@ -1,14 +1,17 @@
 // Reading a measurement log back, line by line. Every line the station
 // writes is "#", the date mm-dd-yyyy, a blank, the time hh:mm:ss, a blank and
-// a text, ended by CR LF. The reader takes bytes in pieces of any size, so a
-// file of any length is read in constant memory; a line longer than the cap
-// is reported as such and never held whole.
+// a text, ended by CR LF (logging/stamped_line.h reads that form). The
+// splitter takes bytes in pieces of any size, so a file of any length is read
+// in constant memory; a line longer than the cap is reported as such and never
+// held whole.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "logging/stamped_line.h"
 
 namespace tqv::slg {
 
@@ -48,28 +51,5 @@ private:
     bool too_long_ = false;
     long long number_ = 0;
 };
-
-// The stamp and text of a well-formed line, as views into the line.
-struct LogLine {
-    int year = 0, month = 0, day = 0;
-    int hour = 0, minute = 0, second = 0;
-    std::string_view date;  // "mm-dd-yyyy" as written
-    std::string_view time;  // "hh:mm:ss" as written
-    std::string_view text;  // everything after the blank that follows the time
-};
-
-struct LineParse {
-    bool ok = false;
-    LogLine line;
-    std::string error;  // why the line is not a log line, when !ok
-};
-
-// Reads the stamp of one line (without its line end). Rejects a line without
-// the "#date time " form and dates or times that do not exist.
-LineParse parse_log_line(std::string_view line);
-
-// A text shown in a message: bytes outside printable ASCII as \xHH, cut to
-// `max` characters with "..." after it.
-std::string visible_text(std::string_view text, std::size_t max = 40);
 
 }  // namespace tqv::slg

@@ -41,7 +41,7 @@ int sensor_field_count(std::size_t length)
     return 6;
 }
 
-std::string iso_time(const LogLine& l)
+std::string iso_time(const StampedLine& l)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", l.year, l.month, l.day, l.hour, l.minute,
@@ -209,7 +209,7 @@ void RowBuilder::parameter_cells(Row& row, std::string_view logged) const
     }
 }
 
-RowBuilder::Outcome RowBuilder::build(const LogLine& line)
+RowBuilder::Outcome RowBuilder::build(const StampedLine& line)
 {
     Outcome out;
     Row row;

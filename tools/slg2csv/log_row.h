@@ -76,7 +76,7 @@ public:
         std::optional<Row> row;
         std::string error;  // why the line gives no row
     };
-    Outcome build(const LogLine& line);
+    Outcome build(const StampedLine& line);
 
 private:
     void sensor_cells(Row& row, int sensor, std::size_t frame_length) const;

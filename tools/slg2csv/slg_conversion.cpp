@@ -38,7 +38,7 @@ void SlgConversion::line(const RawLine& raw)
         report(raw.number, "truncated line at the end of the file (no line end)");
         return;
     }
-    const LineParse parsed = parse_log_line(raw.bytes);
+    const StampedLineParse parsed = parse_stamped_line(raw.bytes);
     if (!parsed.ok) {
         report(raw.number, parsed.error);
         return;

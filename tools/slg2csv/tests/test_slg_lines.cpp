@@ -1,6 +1,7 @@
-// The pieces of the log reader on their own: the stamp of a line, cutting a
-// byte stream into lines however it arrives, the cap on line length, CSV
-// quoting, and where a file's location comes from.
+// The pieces of the log reader on their own: cutting a byte stream into lines
+// however it arrives, the cap on line length, CSV quoting, and where a file's
+// location comes from. (The stamp of a line is read by the station's own
+// reader, tested in tests/domain/test_stamped_line.cpp.)
 #include <QtTest>
 
 #include <string>
@@ -43,47 +44,6 @@ class TestSlgLines : public QObject {
     Q_OBJECT
 
 private slots:
-    void stamp_data()
-    {
-        QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<QString>("text");   // when the line is accepted
-        QTest::addColumn<QString>("error");  // when it is not
-        QTest::newRow("event") << QByteArray("#03-12-2024 14:00:03 Log Started") << "Log Started" << "";
-        QTest::newRow("empty text") << QByteArray("#03-12-2024 14:00:03 ") << "" << "";
-        QTest::newRow("leap day") << QByteArray("#02-29-2024 23:59:59 x") << "x" << "";
-        QTest::newRow("no leap day") << QByteArray("#02-29-2023 00:00:00 x") << ""
-                                     << "bad date 02-29-2023";
-        QTest::newRow("month 13") << QByteArray("#13-01-2024 00:00:00 x") << "" << "bad date 13-01-2024";
-        QTest::newRow("day 0") << QByteArray("#03-00-2024 00:00:00 x") << "" << "bad date 03-00-2024";
-        QTest::newRow("hour 24") << QByteArray("#03-12-2024 24:00:00 x") << "" << "bad time 24:00:00";
-        QTest::newRow("second 60") << QByteArray("#03-12-2024 10:00:60 x") << "" << "bad time 10:00:60";
-        QTest::newRow("no text") << QByteArray("#03-12-2024 14:00:03") << ""
-                                 << "no blank and text after the time";
-        QTest::newRow("letter in date") << QByteArray("#03-1x-2024 14:00:03 x") << ""
-                                        << "no date and time \"mm-dd-yyyy hh:mm:ss\" after \"#\"";
-        QTest::newRow("cut stamp") << QByteArray("#03-12-20") << ""
-                                   << "no date and time \"mm-dd-yyyy hh:mm:ss\" after \"#\"";
-        QTest::newRow("no hash") << QByteArray("03-12-2024 14:00:03 x") << ""
-                                 << "line does not begin with \"#\": \"03-12-2024 14:00:03 ...\"";
-        QTest::newRow("shown escaped, cut to 20 characters")
-            << QByteArray("\x01\xff" "abcdefghijklmnopqrstuvwxyz") << ""
-            << "line does not begin with \"#\": \"\\x01\\xFFabcdefghijkl...\"";
-        QTest::newRow("empty") << QByteArray() << "" << "empty line";
-    }
-    void stamp()
-    {
-        QFETCH(QByteArray, line);
-        QFETCH(QString, text);
-        QFETCH(QString, error);
-        const LineParse p = parse_log_line(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
-        QCOMPARE(q(p.error), error);
-        QCOMPARE(p.ok, error.isEmpty());
-        if (p.ok) {
-            QCOMPARE(q(p.line.text), text);
-            QCOMPARE(q(p.line.date), q(std::string_view(line.constData() + 1, 10)));
-        }
-    }
-
     // The same lines whatever pieces the bytes arrive in, including a CR and
     // its LF in different pieces and a line exactly at the cap.
     void lines_independent_of_pieces()
