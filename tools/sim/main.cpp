@@ -121,11 +121,9 @@ std::string describe(const tqv::sim::EvaluatorOptions& e) {
            " sensors, " + std::to_string(e.fields) + " fields, " + std::to_string(e.baud) + " baud";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const tqv::sim::ParsedOptions parsed = tqv::sim::parse_options(args);
+// --help, --list-scenarios and a command line that cannot be run answer
+// without starting anything: the exit status, or nothing to go on.
+std::optional<int> answer_without_running(const tqv::sim::ParsedOptions& parsed) {
     const tqv::sim::SimOptions& opt = parsed.options;
     if (opt.help) {
         std::fputs(tqv::sim::help_text().c_str(), stdout);
@@ -139,18 +137,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tqv-sim: %s\n", parsed.error.c_str());
         return 2;
     }
-    install_signals();
+    return std::nullopt;
+}
 
-    std::ofstream sent_log;
-    if (!opt.sent_log.empty()) {
-        sent_log.open(opt.sent_log, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!sent_log) {
-            std::fprintf(stderr, "tqv-sim: cannot write the sent log %s\n", opt.sent_log.c_str());
-            return 1;
-        }
+// The log of every emission sent, when asked for; false when it cannot be written.
+bool open_sent_log(const tqv::sim::SimOptions& opt, std::ofstream& sent_log) {
+    if (opt.sent_log.empty()) return true;
+    sent_log.open(opt.sent_log, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!sent_log) {
+        std::fprintf(stderr, "tqv-sim: cannot write the sent log %s\n", opt.sent_log.c_str());
+        return false;
     }
+    return true;
+}
 
-    std::vector<Evaluator> evaluators(opt.evaluators.size());
+// Every evaluator with its emission source, its line and its first emission.
+// False (and no evaluator left, so no link stays behind) when one cannot start.
+bool open_evaluators(const tqv::sim::SimOptions& opt, std::vector<Evaluator>& evaluators) {
+    evaluators = std::vector<Evaluator>(opt.evaluators.size());
     for (std::size_t i = 0; i < evaluators.size(); ++i) {
         Evaluator& ev = evaluators[i];
         ev.options = opt.evaluators[i];
@@ -172,30 +176,74 @@ int main(int argc, char** argv) {
         if (!ev.source || !ev.line) {
             std::fprintf(stderr, "tqv-sim: %s\n", error.c_str());
             evaluators.clear();  // removes the links made so far
-            return 1;
+            return false;
         }
         if (!opt.quiet)
             std::fprintf(stderr, "tqv-sim: %s: %s\n", ev.line->detail().c_str(), describe(ev.options).c_str());
         ev.pending = ev.source->next();
         ev.done = !ev.pending;
     }
+    return true;
+}
 
-    const double start = now_seconds();
-    const double end = opt.duration > 0 ? start + opt.duration : 0;
-    const long long limit = opt.count;
-    bool failed = false;
-
-    while (!stop_requested()) {
-        Evaluator* next = nullptr;
-        double due = 0;
-        for (Evaluator& ev : evaluators) {
-            if (ev.done) continue;
-            const double when = opt.pace ? start + ev.slip + ev.pending->at : 0;
-            if (!next || when < due) {
-                next = &ev;
-                due = when;
-            }
+// The evaluator whose emission is due first, and when (0 without pacing);
+// nullptr when every evaluator has finished.
+Evaluator* next_due(std::vector<Evaluator>& evaluators, const tqv::sim::SimOptions& opt, double start, double& due) {
+    Evaluator* next = nullptr;
+    due = 0;
+    for (Evaluator& ev : evaluators) {
+        if (ev.done) continue;
+        const double when = opt.pace ? start + ev.slip + ev.pending->at : 0;
+        if (!next || when < due) {
+            next = &ev;
+            due = when;
         }
+    }
+    return next;
+}
+
+// Writes the evaluator's pending emission and takes its next one. False when
+// its line failed (the evaluator is done).
+bool send_pending(Evaluator& ev, const tqv::sim::SimOptions& opt, double due, std::ofstream& sent_log) {
+    Emission& e = *ev.pending;
+    std::size_t written = 0;
+    // A pseudo-terminal that nobody reads fills up; its bytes are lost at
+    // once, as on a real line, so one idle line never holds up the others.
+    const int wait_ms = ev.options.output == tqv::sim::OutputKind::pty ? 0 : 200;
+    const auto result = ev.line->write(e.bytes, wait_ms, written);
+    if (result == tqv::sim::LineOutput::WriteResult::failed) {
+        ev.failure = ev.line->last_error();
+        ev.done = true;
+        return false;
+    }
+    if (result == tqv::sim::LineOutput::WriteResult::dropped) {
+        ++ev.count.dropped;
+    } else {
+        tally(ev.count, e);
+        if (sent_log.is_open()) {
+            sent_log << tqv::sim::sent_log_line(ev.line->name(), e) << '\n';
+            sent_log.flush();
+        }
+    }
+    if (const double late = now_seconds() - due; opt.pace && late > kMaxLate) ev.slip += late;
+    if (opt.count > 0 && ev.count.frames >= opt.count) {
+        ev.done = true;
+        return true;
+    }
+    ev.pending = ev.source->next();
+    if (!ev.pending) ev.done = true;
+    return true;
+}
+
+// Sends the emissions of all evaluators in the order they are due, until
+// every one has finished, the run's time is up or a stop is requested.
+// False when a line failed.
+bool run_emissions(std::vector<Evaluator>& evaluators, const tqv::sim::SimOptions& opt, double start, double end,
+                   std::ofstream& sent_log) {
+    bool failed = false;
+    while (!stop_requested()) {
+        double due = 0;
+        Evaluator* next = next_due(evaluators, opt, start, due);
         if (!next) break;  // every evaluator has finished
         if (end > 0 && due >= end) {
             sleep_until(end);
@@ -204,56 +252,49 @@ int main(int argc, char** argv) {
         sleep_until(due);
         if (stop_requested()) break;
         for (Evaluator& ev : evaluators) ev.line->discard_input();
-
-        Emission& e = *next->pending;
-        std::size_t written = 0;
-        // A pseudo-terminal that nobody reads fills up; its bytes are lost at
-        // once, as on a real line, so one idle line never holds up the others.
-        const int wait_ms = next->options.output == tqv::sim::OutputKind::pty ? 0 : 200;
-        const auto result = next->line->write(e.bytes, wait_ms, written);
-        if (result == tqv::sim::LineOutput::WriteResult::failed) {
-            next->failure = next->line->last_error();
-            next->done = true;
-            failed = true;
-            continue;
-        }
-        if (result == tqv::sim::LineOutput::WriteResult::dropped) {
-            ++next->count.dropped;
-        } else {
-            tally(next->count, e);
-            if (sent_log.is_open()) {
-                sent_log << tqv::sim::sent_log_line(next->line->name(), e) << '\n';
-                sent_log.flush();
-            }
-        }
-        if (const double late = now_seconds() - due; opt.pace && late > kMaxLate) next->slip += late;
-        if (limit > 0 && next->count.frames >= limit) {
-            next->done = true;
-            continue;
-        }
-        next->pending = next->source->next();
-        if (!next->pending) next->done = true;
+        if (!send_pending(*next, opt, due, sent_log)) failed = true;
     }
+    return failed;
+}
 
-    // A run that ends by its frames or by a stop signal ends when the
-    // station has taken every byte (or after the linger time): closing a
-    // pseudo-terminal discards what its reader has not read yet, and a
-    // station busy for a moment must not lose the frames the sent log
-    // already counts. The kernel hands written bytes on to the reading side
-    // a moment later, so the lines count as read only once nothing has been
-    // waiting for a while.
-    if (!abort_requested() && (end == 0 || now_seconds() < end)) {
-        constexpr double kSettle = 0.25;
-        const double linger_end = now_seconds() + opt.linger;
-        double quiet_since = now_seconds();
-        while (!abort_requested() && now_seconds() < linger_end) {
-            bool unread = false;
-            for (Evaluator& ev : evaluators) unread = unread || ev.line->unread_bytes() > 0;
-            if (unread) quiet_since = now_seconds();
-            else if (now_seconds() - quiet_since >= kSettle) break;
-            sleep_until(std::min(linger_end, now_seconds() + 0.02), abort_requested);
-        }
+// A run that ends by its frames or by a stop signal ends when the station
+// has taken every byte (or after the linger time): closing a pseudo-terminal
+// discards what its reader has not read yet, and a station busy for a moment
+// must not lose the frames the sent log already counts. The kernel hands
+// written bytes on to the reading side a moment later, so the lines count as
+// read only once nothing has been waiting for a while.
+void linger_until_read(std::vector<Evaluator>& evaluators, const tqv::sim::SimOptions& opt, double end) {
+    if (abort_requested() || (end != 0 && now_seconds() >= end)) return;
+    constexpr double kSettle = 0.25;
+    const double linger_end = now_seconds() + opt.linger;
+    double quiet_since = now_seconds();
+    while (!abort_requested() && now_seconds() < linger_end) {
+        bool unread = false;
+        for (Evaluator& ev : evaluators) unread = unread || ev.line->unread_bytes() > 0;
+        if (unread) quiet_since = now_seconds();
+        else if (now_seconds() - quiet_since >= kSettle) break;
+        sleep_until(std::min(linger_end, now_seconds() + 0.02), abort_requested);
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const tqv::sim::ParsedOptions parsed = tqv::sim::parse_options(args);
+    if (const std::optional<int> status = answer_without_running(parsed)) return *status;
+    const tqv::sim::SimOptions& opt = parsed.options;
+    install_signals();
+
+    std::ofstream sent_log;
+    if (!open_sent_log(opt, sent_log)) return 1;
+    std::vector<Evaluator> evaluators;
+    if (!open_evaluators(opt, evaluators)) return 1;
+
+    const double start = now_seconds();
+    const double end = opt.duration > 0 ? start + opt.duration : 0;
+    const bool failed = run_emissions(evaluators, opt, start, end, sent_log);
+    linger_until_read(evaluators, opt, end);
 
     print_summary(evaluators);
     std::fflush(stdout);
