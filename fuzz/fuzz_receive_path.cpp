@@ -9,7 +9,6 @@
 // Every frame the view is shown must be one frame: ":" first, CR LF last, no
 // other ":", CR or LF, and no longer than the assembly's cap.
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "base/config.h"
 #include "station/station.h"
 #include "fuzz_support.h"
+#include "station_ini.h"
 #include "station/receive_path.h"
 #include "station/station_status_sink.h"
 
@@ -45,16 +45,14 @@ struct Setup {
     std::string ini_path;
     StationState loaded;  // the state after start-up, copied into each run's station
 
-    Setup() : root(tqv::fuzz::scratch_dir() + "/"), ini_path(root + kIniFileName)
+    Setup() : root(tqv::fuzz::scratch_dir() + "/"), ini_path(station_ini::ini_path(tqv::fuzz::scratch_dir()))
     {
         tqv::fuzz::silence_debug_trace();
-        std::ofstream ini(ini_path, std::ios::binary);
-        ini << "[" << kAppTitle << "]\r\nmax_tqvsys=6\r\nlog_mode=1\r\neventfile_ena=1\r\nevtpath=" << root
-            << "events/\r\n";
+        station_ini::Settings settings;
+        settings.dir = tqv::fuzz::scratch_dir();
         for (int n = 1; n <= kSystems; ++n)
-            ini << "baudrate" << n << "=57600\r\nlogpath " << n << "=" << root << "logs/\r\nlocation " << n
-                << "=Engine" << n << "\r\n";
-        ini.close();
+            settings.systems.push_back({"Engine" + std::to_string(n), "", ""});
+        check(station_ini::write_station_ini(settings), "the configuration file is written");
         ManualClock clock(kStart);
         Station station(ini_path, clock);
         config_load(station.ini, station.state);

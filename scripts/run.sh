@@ -21,39 +21,10 @@ fi
 mkdir -p "$demo/ports" "$demo/logs" "$demo/events"
 demo="$(cd "$demo" && pwd)"
 if [ ! -f "$demo/TQV-Zidavi6RUZ.ini" ]; then
-  cat > "$demo/TQV-Zidavi6RUZ.ini" <<INI
-[TQV-Zidavi6RUZ]
-upd_periode= 500
-max_tqvsys= 3
-autostart=1
-log_mode= 1
-eventfile_ena= 1
-evtpath=$demo/events/
-portdir=$demo/ports
-passwd=demo
-comport 1= 1
-comport 2= 2
-comport 3= 3
-location 1=Engine room port
-location 2=Engine room starboard
-location 3=Generator
-logpath 1=$demo/logs/
-logpath 2=$demo/logs/
-logpath 3=$demo/logs/
-text_almrel1 1=Shutdown
-text_almrel2 1=Slowdown
-IPAdr=127.0.0.1
-IPPort=$mb_port
-REGBase= 0
-REGNumber= 123
-IPAutoC= 1
-IpenaTRS= 1
-Ippolar= 1
-Ipsysstat= 1
-Ipparameter= 1
-REGView= 1
-IPRefresh= 2
-INI
+  "$build/tools/station-ini/tqv-station-ini" "$demo" --systems 3 --period 500 --autostart --password demo \
+    --location "1=Engine room port" --location "2=Engine room starboard" --location "3=Generator" \
+    --relay-texts "1=Shutdown,Slowdown" \
+    --modbus-port "$mb_port" --registers 123 --register-view --refresh 2
 fi
 # Without the sound files the station only stays silent: no reason to stop.
 sh "$here/scripts/make-sounds.sh" "$demo" >/dev/null || echo "run.sh: no alarm sounds made" >&2

@@ -24,29 +24,10 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 mkdir -p "$work/ports" "$work/logs" "$work/events"
-{
-  echo "[TQV-Zidavi6RUZ]"
-  echo "upd_periode= 250"
-  echo "max_tqvsys= 6"
-  echo "autostart=1"
-  echo "log_mode= 1"
-  echo "eventfile_ena= 1"
-  echo "evtpath=$work/events/"
-  echo "portdir=$work/ports"
-  for n in 1 2 3 4 5 6; do
-    echo "comport $n= $n"
-    echo "location $n=Soak$n"
-    echo "logpath $n=$work/logs/"
-  done
-  echo "IPAdr=127.0.0.1"
-  echo "IPPort=$mb_port"
-  echo "REGBase= 0"
-  echo "IPAutoC= 1"
-  echo "IpenaTRS= 1"
-  echo "Ippolar= 1"
-  echo "Ipsysstat= 1"
-  echo "Ipparameter= 1"
-} > "$work/TQV-Zidavi6RUZ.ini"
+locations=()
+for n in 1 2 3 4 5 6; do locations+=(--location "$n=Soak$n"); done
+"$build/tools/station-ini/tqv-station-ini" "$work" --systems 6 --period 250 --autostart "${locations[@]}" \
+  --modbus-port "$mb_port"
 
 mkfifo "$work/.modbus-in"
 "$build/tools/modbus-server/tqv-modbus-server" --port "$mb_port" --log-requests \
