@@ -8,6 +8,7 @@
 #
 #   TQV_FUZZ_DIR      build directory (default build-fuzz)
 #   TQV_FUZZ_TARGETS  targets to run (default: all)
+#   TQV_WERROR        ON: compiler warnings are errors
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-30}"
@@ -19,8 +20,10 @@ targets="${TQV_FUZZ_TARGETS:-$all_targets}"
 # reader's cap.
 declare -A max_len=([fuzz_receive_path]=8192 [fuzz_log_line]=8192)
 
+options=()
+if [ -n "${TQV_WERROR:-}" ]; then options+=(-DTQV_WERROR="$TQV_WERROR"); fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTQV_FUZZ=ON -DTQV_DOMAIN_ONLY=ON -DTQV_BENCH=OFF >/dev/null
+  -DTQV_FUZZ=ON -DTQV_DOMAIN_ONLY=ON -DTQV_BENCH=OFF "${options[@]}" >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" -j 2 --target $targets
 

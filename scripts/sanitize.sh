@@ -4,7 +4,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TQV_SANITIZE_DIR:-$here/build-sanitize}"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQV_DOMAIN_ONLY=ON -DTQV_SANITIZE=ON >/dev/null
+options=()
+if [ -n "${TQV_WERROR:-}" ]; then options+=(-DTQV_WERROR="$TQV_WERROR"); fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQV_DOMAIN_ONLY=ON -DTQV_SANITIZE=ON \
+  "${options[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 # Leaks inside Qt itself (the suites are QtTest programs), should a Qt update
 # bring any, go into lsan.supp; leak detection stays on for our code.
