@@ -23,8 +23,8 @@ public:
         proc_.setArguments({QStringLiteral("pty,raw,echo=0,link=") + station_path_,
                             QStringLiteral("pty,raw,echo=0,link=") + far_path_});
         proc_.start();
-        for (int i = 0; i < 100 && !(QFileInfo::exists(station_path_) && QFileInfo::exists(far_path_)); ++i)
-            QTest::qWait(50);
+        // Whether the links came is for the caller to ask (ready()).
+        static_cast<void>(QTest::qWaitFor([this] { return ready(); }, 5000));
     }
     ~PtyPair() { stop(); }
 

@@ -162,7 +162,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(s.status(), QString("Modbus Time Out"), kWait);
         // The ticks during the wait were skipped, the ones after it refused.
         QTRY_COMPARE_WITH_TIMEOUT(s.status(), QString("Error writting registers"), kWait);
-        QTest::qWait(1000);
+        // Three more ticks of the transmission timer: refused, none sent.
+        QSignalSpy ticks(&s.gateway->Timer_TCP(), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, kWait);
         QCOMPARE(server.requests().size(), 1);
     }
 

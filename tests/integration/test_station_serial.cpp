@@ -8,10 +8,12 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 
 #include <csignal>
@@ -146,8 +148,11 @@ private slots:
         // Split across writes, with stray bytes before and a broken frame
         // interrupted by a second ":".
         const QByteArray f1 = sensor_frame(0, 0x123, 0x0001);
-        QVERIFY(line1_->send("xx\r\n:0012" + f1.left(10)));
-        QTest::qWait(50);
+        const QByteArray first_piece = "xx\r\n:0012" + f1.left(10);
+        QVERIFY(line1_->send(first_piece));
+        // The second piece only once the station has read the first.
+        QTRY_COMPARE_WITH_TIMEOUT(station_->assembly.at(0).counters().bytes,
+                                  static_cast<std::uint64_t>(first_piece.size()), 10000);
         QVERIFY(line1_->send(f1.mid(10)));
         QVERIFY(line2_->send(sensor_frame(3, 0x456, 0)));
 
@@ -180,7 +185,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(station_->state.system(0).connected == kFalse, 10000);
         QCOMPARE(window_->status_panel(), QStringLiteral("Sensor 1 not connected"));
         QVERIFY(!window_->tab(0)->chart_page()->relay_panel()->led(RelayLed::Ready)->is_active());
-        QTest::qWait(3500);
+        // The next timeout renews the status bar but writes no second notice.
+        QSignalSpy next_timeout(window_->link_timer(0), &QTimer::timeout);
+        QVERIFY(next_timeout.wait(10000));
         QCOMPARE(lines_of(event_log()).count(QStringLiteral(";Evaluator 1 not connected")), 1);
         QCOMPARE(lines_of(slg(1)).count(QStringLiteral("Evaluator not connected")), 1);
 

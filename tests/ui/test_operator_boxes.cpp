@@ -199,8 +199,7 @@ void TestOperatorBoxes::alarm_is_confirmed_while_a_dialog_waits()
             auto* ack = alert->findChild<QPushButton*>("CmdAck");
             QTest::mouseClick(alert->windowHandle(), Qt::LeftButton, {},
                               ack->mapTo(alert, ack->rect().center()));
-            QTest::qWait(50);
-            confirmed = alert.isNull() || alert->closing();
+            confirmed = QTest::qWaitFor([&alert] { return alert.isNull() || alert->closing(); }, 5000);
         }
         if (alert)
             alert->dismiss();
