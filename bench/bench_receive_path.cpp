@@ -25,13 +25,17 @@ namespace {
 using namespace tqv;
 
 // Sensor 6, twelve fields, check characters, CR LF: 55 characters.
+// clang-format off
 const std::string kSensorFrame = ":05" "0123" "0045" "03E8" "0019" "0007" "03E2" "0021" "0000" "0000" "00FA" "0005"
                                  "0012" "3C\r\n";
+// clang-format on
 
 // A full parameter frame: 123 characters.
+// clang-format off
 const std::string kParameterFrame = ":81" "05K01" "V3.16 2024-03" "................" "12345678" "10"
                                     "0046" "0028" "005A" "0050" "0014" "0005" "0064" "0064" "0000" "0000" "0008"
                                     "FFFF" "0032" "0028" "0001" "0000" "005F" "0055" "3C\r\n";
+// clang-format on
 
 struct TempDir {
     std::string path;

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config fonts-dejavu-core
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
   libmodbus-dev socat xvfb xauth x11-utils openbox xdotool poppler-utils imagemagick sox
   libbenchmark-dev

@@ -67,6 +67,7 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
+        // clang-format off
         const QByteArray long_value(80, 'L');
         QTest::newRow("other capitals in the file") << kSection + "IPPort=502\n" << "IPport" << "502";
         QTest::newRow("other capitals in the key") << kSection + "ippolar=1\n" << "IPpolar" << "1";
@@ -84,6 +85,7 @@ private slots:
         QTest::newRow("key of another section") << QByteArray("[Other]\nmax_tqvsys=5\n") + kSection
                                                 << "max_tqvsys" << "";
         QTest::newRow("no file") << QByteArray() << "max_tqvsys" << "";
+        // clang-format on
     }
     void read()
     {
@@ -110,9 +112,11 @@ private slots:
         IniFile f = ini();
         QVERIFY(f.write("IPPort", "502"));
         QVERIFY(f.write("log_mode", " 1"));
+        // clang-format off
         const QList<QByteArray> expected = {"; hand-written note", "[Other]", "a=1", "[TQV-Zidavi6RUZ]",
                                             "unknown_key=keep me", "IPPort=502", "; comment inside",
                                             "log_mode= 1", "", "[Third]", "b=2"};
+        // clang-format on
         QCOMPARE(lines(), expected);
         QCOMPARE(f.read("IPport"), std::string("502"));
         // Rewritten through a temporary file in the same directory, none left behind.
@@ -185,6 +189,7 @@ private slots:
 
     void out_of_range_values_are_clamped()
     {
+        // clang-format off
         const StationState st = load(kSection +
                                      "max_tqvsys=9\n"
                                      "comport 7=5\n"
@@ -195,6 +200,7 @@ private slots:
                                      "IPenaTRS=-4\n"
                                      "REGBase=3000000000\n"
                                      "Sendbase=-3000000000\n");
+        // clang-format on
         QCOMPARE(int(st.max_tqvsys), 6);
         QCOMPARE(st.configured(), 6);
         QCOMPARE(st.system(5).location, std::string("sixth"));
@@ -212,6 +218,7 @@ private slots:
 
     void load_fills_the_state()
     {
+        // clang-format off
         const StationState st = load(kSection +
                                      "upd_periode= 500\n"
                                      "max_tqvsys= 2\n"
@@ -246,6 +253,7 @@ private slots:
                                      "Sendbase= 40001\n"
                                      "REGView=1\n"
                                      "IPRefresh=2\n");
+        // clang-format on
         QCOMPARE(int(st.upd_periode), 500);
         QCOMPARE(int(st.max_tqvsys), 2);
         QCOMPARE(st.password, std::string("Secret"));

@@ -154,9 +154,11 @@ void TestDisplayValues::cot_redraw_of_a_group_data()
     QTest::addColumn<QString>("cot_range");
     QTest::addColumn<QString>("diff_range");
     QTest::addColumn<int>("points");
+    // clang-format off
     QTest::newRow("a = 5, n = 4") << 5 << 4 << "COT S5-S8: " << "T-diff S5-S8: " << 4;
     QTest::newRow("whole evaluator") << 1 << 16 << "COT S1-S16: " << "T-diff S1-S16: " << 16;
     QTest::newRow("one sensor") << 16 << 1 << "COT S16-S16: " << "T-diff S16-S16: " << 1;
+    // clang-format on
 }
 
 void TestDisplayValues::cot_redraw_of_a_group()

@@ -193,6 +193,7 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QList<double>>("status_to_peak");  // sens_status .. peak_accel
         QTest::addColumn<bool>("ext");
+        // clang-format off
         const double o = kOld;
         auto digits = [](int length) { return ":00" + QByteArray(length - 3, '1'); };
         QTest::newRow("27 characters") << digits(27) << true << QList<double>{0, 0, 0, 0, 0, 0} << false;
@@ -226,6 +227,7 @@ private slots:
                                              << QList<double>{0x1111, 0x1111, o, o, o, o} << true;
         QTest::newRow("6 fields, length 31") << frame("00", fields(6)) << false
                                              << QList<double>{o, o, o, o, o, o} << true;
+        // clang-format on
     }
     void sensor_frame_lengths()
     {

@@ -285,10 +285,12 @@ private slots:
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("reason");
+        // clang-format off
         QTest::newRow("separator") << "a/b" << "path separator";
         QTest::newRow("parent") << ".." << "not a valid file name";
         QTest::newRow("current") << "." << "not a valid file name";
         QTest::newRow("climbing out") << "../outside" << "path separator";
+        // clang-format on
     }
     void location_that_is_not_a_name()
     {

@@ -78,6 +78,7 @@ private slots:
         QTest::addColumn<QByteArray>("salt");
         QTest::addColumn<unsigned>("iterations");
         QTest::addColumn<QByteArray>("key");
+        // clang-format off
         QTest::newRow("1 iteration") << QByteArray("password") << QByteArray("salt") << 1u
                                      << QByteArray("120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
         QTest::newRow("2 iterations") << QByteArray("password") << QByteArray("salt") << 2u
@@ -93,6 +94,7 @@ private slots:
             << QByteArray("passwd") << QByteArray("salt") << 1u
             << QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
                           "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+        // clang-format on
     }
     void pbkdf2_known_answers()
     {

@@ -31,6 +31,7 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("text");   // when the line is accepted
         QTest::addColumn<QString>("error");  // when it is not
+        // clang-format off
         QTest::newRow("event") << QByteArray("#03-12-2024 14:00:03 Log Started") << "Log Started" << "";
         QTest::newRow("empty text") << QByteArray("#03-12-2024 14:00:03 ") << "" << "";
         QTest::newRow("leap day") << QByteArray("#02-29-2024 23:59:59 x") << "x" << "";
@@ -52,6 +53,7 @@ private slots:
             << QByteArray("\x01\xff" "abcdefghijklmnopqrstuvwxyz") << ""
             << "line does not begin with \"#\": \"\\x01\\xFFabcdefghijkl...\"";
         QTest::newRow("empty") << QByteArray() << "" << "empty line";
+        // clang-format on
     }
     void stamp()
     {

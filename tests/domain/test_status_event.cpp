@@ -66,6 +66,7 @@ void StatusEventTest::line_of_each_code_data()
     QTest::addColumn<int>("system");
     QTest::addColumn<QString>("line");
 
+    // clang-format off
     struct Row {
         int code;
         const char* text;  // after "TQV s" or "TQV s Sensor n"
@@ -122,6 +123,7 @@ void StatusEventTest::line_of_each_code_data()
                                          << QStringLiteral("03-12-2024 14:05:01 TQV 6 Sensor 16 Oilmist Prealarm ON\r\n");
     QTest::newRow("system 1, sensor 1") << 9 << 1 << 0 << QStringLiteral("03-12-2024 14:05:01 TQV 1 Sensor 1 Ready\r\n");
     QTest::newRow("relay of system 6") << 5 << 0 << 5 << QStringLiteral("03-12-2024 14:05:01 TQV 6 Alarm Relay 1 ON\r\n");
+    // clang-format on
 }
 
 void StatusEventTest::line_of_each_code()

@@ -222,12 +222,14 @@ private:
     {
         // The system's configuration with the panel's room as a margin.
         QFile system_rc(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+        // clang-format off
         QByteArray rc = system_rc.open(QIODevice::ReadOnly)
                             ? system_rc.readAll()
                             : QByteArray("<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
                                          "<margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>\n"
                                          "</openbox_config>\n");
         rc.replace("<bottom>0</bottom>", QByteArray("<bottom>") + QByteArray::number(options_.bottom_panel) + "</bottom>");
+        // clang-format on
         const QString rc_path = config_dir_.filePath(QStringLiteral("rc.xml"));
         QFile out(rc_path);
         if (!out.open(QIODevice::WriteOnly) || out.write(rc) != rc.size()) {

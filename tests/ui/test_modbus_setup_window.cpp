@@ -145,6 +145,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("saved");
+        // clang-format off
         QTest::newRow("port above range") << "Txt_IPport" << "70000" << "65535" << "IPPort" << "65535";
         QTest::newRow("port as typed") << "Txt_IPport" << "50200" << "50200" << "IPPort" << "50200";
         QTest::newRow("base above range") << "Txt_regbase" << "99999" << "62300" << "REGBase" << "62300";
@@ -152,6 +153,7 @@ private slots:
         QTest::newRow("count above range") << "Txt_regnumber" << "200" << "123" << "REGNumber" << "123";
         QTest::newRow("count as typed") << "Txt_regnumber" << "10" << "10" << "REGNumber" << "10";
         QTest::newRow("start register above range") << "Txt_sendbase" << "65500" << "65410" << "Sendbase" << "65410";
+        // clang-format on
     }
     void save_clamps_and_writes_the_keys()
     {
@@ -203,10 +205,12 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
+        // clang-format off
         QTest::newRow("port") << "Txt_IPport" << "-1" << "The target IP port must not be negative !";
         QTest::newRow("base") << "Txt_regbase" << "-210" << "The register base address must not be negative !";
         QTest::newRow("start") << "Txt_sendbase" << "-5" << "The start register must not be negative !";
         QTest::newRow("count 0") << "Txt_regnumber" << "0" << "The number of registers must be at least 1 !";
+        // clang-format on
     }
     void save_refuses_negative_numbers()
     {
@@ -233,10 +237,12 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("message");
+        // clang-format off
         QTest::newRow("start register") << "Txt_sendbase" << "Sendbase" << "-5"
                                         << "The start register must not be negative !";
         QTest::newRow("count") << "Txt_regnumber" << "REGNumber" << "-4"
                                << "The number of registers must be at least 1 !";
+        // clang-format on
     }
     void save_leaves_a_greyed_value_it_cannot_save()
     {

@@ -157,12 +157,14 @@ void TestOperatorBoxes::alarm_is_confirmed_while_a_dialog_waits_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("name");  // the dialog's object name, or its title for a message box
+    // clang-format off
     QTest::newRow("stop gate") << "gate" << "FrmAbort";
     QTest::newRow("message box") << "box" << "Message";
     QTest::newRow("status window") << "status" << "frmstatustext";
     QTest::newRow("raw message window") << "raw" << "FrmMessage_show";
     QTest::newRow("scale window") << "scale" << "frmscale";
     QTest::newRow("About") << "about" << "frmSplash";
+    // clang-format on
 }
 
 void TestOperatorBoxes::alarm_is_confirmed_while_a_dialog_waits()

@@ -201,6 +201,7 @@ private slots:
         QTest::addColumn<QString>("idcode");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("colour");
+        // clang-format off
         const QColor green(0, 128, 0), red(255, 0, 0), blue(0, 0, 255);
         QTest::newRow("05K01") << "05K01" << "Ostervane TQV System connected" << green;
         QTest::newRow("05K02") << "05K02" << "Ostervane TQV CAN System connected" << green;
@@ -211,6 +212,7 @@ private slots:
         QTest::newRow("lower case") << "05k02" << "Unknown System connected" << blue;
         QTest::newRow("trailing blank") << "05K02 " << "Unknown System connected" << blue;
         QTest::newRow("empty") << "" << "Unknown System connected" << blue;
+        // clang-format on
     }
 
     void headline_names_the_evaluator()

@@ -484,11 +484,13 @@ void TestStripChart::label_format_to_qt_data()
 {
     QTest::addColumn<QString>("station");
     QTest::addColumn<QString>("qt");
+    // clang-format off
     QTest::newRow("chart default") << "d/m hh:nn:ss" << "d/M hh:mm:ss";
     QTest::newRow("time only") << "hh:nn" << "hh:mm";
     QTest::newRow("full date") << "dd.mm.yyyy" << "dd.MM.yyyy";
     QTest::newRow("words kept as text") << "at hh" << "'at' hh";
     QTest::newRow("quote") << "hh'nn" << "hh''mm";
+    // clang-format on
 }
 
 void TestStripChart::label_format_to_qt()

@@ -27,6 +27,7 @@ bool filter_accepts(KindFilter filter, LineKind kind);
 
 // Every column a table can have, in table order.
 enum class Column {
+    // clang-format off
     Kind, Date, Time, IsoTime, Location, Sensor, Fields,
     Opa, OmcRel, Ref, Temp, Oilmist, Trans, SensStatus, SensError, EvaError, CotTemp, Tdiff, PeakAccel,
     Idcode, EvaVer, EvaSnr, EvaNrsens,
@@ -35,6 +36,7 @@ enum class Column {
     Text,
     Count
 };
+    // clang-format on
 inline constexpr std::size_t kColumnCount = static_cast<std::size_t>(Column::Count);
 
 const char* column_name(Column c);

@@ -143,9 +143,11 @@ private slots:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("frame");
+        // clang-format off
         QTest::newRow("0x30 + 0x31 = 0x61") << ":01" << ":019F\r\n";
         QTest::newRow("0x30 + 0x41 = 0x71") << ":0A" << ":0A8F\r\n";
         QTest::newRow("4 x 0x40 = 0x100 wraps to 00") << ":@@@@" << ":@@@@00\r\n";
+        // clang-format on
     }
 
     void check_characters()

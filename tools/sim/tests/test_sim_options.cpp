@@ -84,6 +84,7 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("message");
+        // clang-format off
         QTest::newRow("unknown option") << "--port 1 --bogus" << "unknown option \"--bogus\"";
         QTest::newRow("missing value") << "--port" << "--port needs a value";
         QTest::newRow("value on a switch") << "--once=3 --port 1" << "--once takes no value";
@@ -98,6 +99,7 @@ private slots:
         QTest::newRow("target beyond sensors") << "--sensors 4 --target 5 --port 1"
                                                << "--target 5 is above the number of sensors (4)";
         QTest::newRow("no output") << "--scenario noise" << "no evaluator to play";
+        // clang-format on
     }
 
     void bad_command_line()

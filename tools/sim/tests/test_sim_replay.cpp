@@ -27,6 +27,7 @@ std::vector<Emission> replay(const std::string& log, ReplayConfig rc = {})
 
 // A log as the station writes it: header, start line, frames, events and
 // connection notices, CR LF line ends; plus a broken and an over-long line.
+// clang-format off
 const std::string kLog =
     "#03-12-2024 14:00:03 :89 TQV Logger Version 3.16_6DOZ  Engine1\r\n"
     "#03-12-2024 14:00:03 Log Started\r\n"
@@ -41,6 +42,7 @@ const std::string kLog =
     "#03-12-2024 14:00:09 :80EVA,START\r\n"
     "#03-12-2024 14:00:09 :030006000403EB004E000203CF00010000000003080001D5\r\n"
     "#03-12-2024 14:00:10 Measure Stopped";  // last line without line end
+// clang-format on
 
 }  // namespace
 

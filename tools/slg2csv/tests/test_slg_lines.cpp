@@ -105,6 +105,7 @@ private slots:
         QTest::addColumn<QString>("source");  // "file:" a file name or "header:" a header text
         QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("found");
+        // clang-format off
         QTest::newRow("hourly file") << "file:/logs/Engine1/2024031214Va_Engine1.slg" << "Engine1" << true;
         QTest::newRow("daily file") << "file:20240312Va_Engine room 2.slg" << "Engine room 2" << true;
         QTest::newRow("Va_ in the location") << "file:20240312Va_Va_x.slg" << "Va_x" << true;
@@ -117,6 +118,7 @@ private slots:
         QTest::newRow("header, empty location") << "header::89 TQV Logger Version 3.16_6DOZ  " << "" << true;
         QTest::newRow("header without the gap") << "header::89 TQV Logger Version" << "" << false;
         QTest::newRow("not a header") << "header::8905K01" << "" << false;
+        // clang-format on
     }
     void location()
     {

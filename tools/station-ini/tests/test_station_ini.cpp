@@ -27,11 +27,13 @@ private slots:
     {
         QTemporaryDir dir;
         const std::string d = dir.path().toStdString();
+        // clang-format off
         const OptionsParse parsed = parse_options({d, "--systems", "3", "--period", "500", "--autostart",
                                                    "--password", "demo", "--location", "1=Engine room port",
                                                    "--location", "3=Generator", "--relay-texts", "1=Shutdown,Slowdown",
                                                    "--modbus-port", "15020", "--registers", "123", "--register-view",
                                                    "--refresh", "2"});
+        // clang-format on
         QCOMPARE(q(parsed.error), QString());
         QVERIFY(write_station_ini(parsed.settings));
 
