@@ -10,10 +10,10 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/mainfrm.h"
 #include "base/clock.h"
 #include "base/ini_file.h"
 #include "base/product.h"
-#include "app/mainfrm.h"
 #include "station/station.h"
 
 namespace {

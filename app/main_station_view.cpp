@@ -7,8 +7,8 @@
 #include "display/qt/chart_page.h"
 #include "display/qt/relay_panel.h"
 #include "display/qt/system_tab.h"
-#include "widgets/qt/led.h"
 #include "station/link_supervision.h"
+#include "widgets/qt/led.h"
 
 namespace tqv {
 

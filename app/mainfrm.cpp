@@ -15,22 +15,16 @@
 #include <QVBoxLayout>
 
 #include "app/main_station_view.h"
+#include "base/product.h"
+#include "base/qt/control_names.h"
 #include "base/qt/modal_dialog.h"
 #include "base/qt/operator_questions.h"
-#include "base/product.h"
-#include "station/station_status_sink.h"
-#include "station/station.h"
 #include "display/qt/chart_cycle.h"
-#include "base/qt/control_names.h"
 #include "display/qt/display_controller.h"
 #include "display/qt/system_tab.h"
-#include "widgets/qt/led.h"
-#include "station/link_supervision.h"
-#include "station/receive_path.h"
 #include "link/qt/serial_channel.h"
 #include "logging/qt/frm_message_show.h"
 #include "logging/qt/frm_status_text.h"
-#include "station/qt/logging_control.h"
 #include "logging/qt/status_box_view.h"
 #include "modbus/qt/modbus_gateway.h"
 #include "monitor/qt/alarm_window_owner.h"
@@ -40,6 +34,12 @@
 #include "setup/qt/frm_setup.h"
 #include "setup/qt/frm_splash.h"
 #include "setup/qt/setup_effects.h"
+#include "station/link_supervision.h"
+#include "station/qt/logging_control.h"
+#include "station/receive_path.h"
+#include "station/station.h"
+#include "station/station_status_sink.h"
+#include "widgets/qt/led.h"
 
 namespace tqv {
 
@@ -169,8 +169,7 @@ void mainfrm::build_menus()
 
     connect(menu_action("setup"), &QAction::triggered, this, [this] {
         frmSetup dialog(station_.state, station_.ini, this);
-        connect(&dialog, &frmSetup::settings_saved, this,
-                [this] { apply_setup_to_main_window(this, station_.state); });
+        connect(&dialog, &frmSetup::settings_saved, this, [this] { apply_setup_to_main_window(this, station_.state); });
         exec_window_modal(dialog);
     });
     connect(menu_action("setup_scale"), &QAction::triggered, this, [this] {

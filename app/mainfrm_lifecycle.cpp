@@ -6,22 +6,22 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/mainfrm.h"
 #include "base/config.h"
 #include "base/debug_trace.h"
 #include "base/ini_keys.h"
 #include "base/product.h"
-#include "app/mainfrm.h"
 #include "base/qt/operator_questions.h"
-#include "link/serial_ports.h"
-#include "station/station.h"
 #include "base/text_format.h"
 #include "display/qt/display_controller.h"
 #include "display/qt/system_tab.h"
 #include "link/qt/serial_channel.h"
-#include "station/qt/logging_control.h"
+#include "link/serial_ports.h"
 #include "modbus/qt/modbus_gateway.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "monitor/qt/frm_abort.h"
+#include "station/qt/logging_control.h"
+#include "station/station.h"
 
 namespace tqv {
 

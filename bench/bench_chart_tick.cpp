@@ -26,13 +26,13 @@
 #include <memory>
 #include <string>
 
-#include "base/clock.h"
 #include "app/mainfrm.h"
+#include "base/clock.h"
 #include "base/qt/operator_questions.h"
-#include "station/station.h"
 #include "display/qt/chart_cycle.h"
 #include "display/qt/chart_page.h"
 #include "display/qt/system_tab.h"
+#include "station/station.h"
 #include "widgets/qt/strip_chart.h"
 
 namespace {
@@ -166,8 +166,8 @@ void BM_DisplayMemorySixHours(benchmark::State& state)
         }
         station.window->option_scale_x(3)->click();
         QCoreApplication::processEvents();
-        state.counters["rows_per_chart"] =
-            static_cast<double>(station.window->tab(0)->chart_page()->chart()->row_count());
+        state.counters["rows_per_chart"] = static_cast<double>(
+            station.window->tab(0)->chart_page()->chart()->row_count());
         state.counters["process_rss_MB"] = static_cast<double>(tqv::bench::status_kb("VmRSS:")) / 1024.0;
         state.counters["process_peak_MB"] = static_cast<double>(tqv::bench::status_kb("VmHWM:")) / 1024.0;
     }

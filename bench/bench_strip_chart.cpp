@@ -51,8 +51,8 @@ std::unique_ptr<tqv::StripChart> full_chart()
     // dash-dot, dash-dot-dot, solid; the first value two pixels wide.
     constexpr int kStyles[6] = {0, 1, 2, 3, 4, 0};
     for (int c = 0; c < kChannels; ++c) {
-        chart->add_channel(QStringLiteral("Value %1").arg(c), QColor::fromHsv(c / 6 * 22, 255, 200),
-                           kStyles[c % 6], c % 6 == 0 ? 2 : 1);
+        chart->add_channel(QStringLiteral("Value %1").arg(c), QColor::fromHsv(c / 6 * 22, 255, 200), kStyles[c % 6],
+                           c % 6 == 0 ? 2 : 1);
     }
     for (int r = 0; r < kRows; ++r) {
         const tqv::UpdateScope scope(*chart);

@@ -14,8 +14,8 @@
 #include "base/config.h"
 #include "base/ini_file.h"
 #include "base/password.h"
-#include "logging/measurement_log.h"
 #include "fuzz_support.h"
+#include "logging/measurement_log.h"
 
 using namespace tqv;
 using tqv::fuzz::check;

@@ -14,11 +14,11 @@
 #include <string_view>
 
 #include "base/config.h"
-#include "station/station.h"
 #include "fuzz_support.h"
-#include "station_ini.h"
 #include "station/receive_path.h"
+#include "station/station.h"
 #include "station/station_status_sink.h"
+#include "station_ini.h"
 
 using namespace tqv;
 using tqv::fuzz::check;

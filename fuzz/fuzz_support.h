@@ -13,10 +13,7 @@ namespace tqv::fuzz {
 
 class ByteStream {
 public:
-    ByteStream(const std::uint8_t* data, std::size_t size)
-        : data_(reinterpret_cast<const char*>(data), size)
-    {
-    }
+    ByteStream(const std::uint8_t* data, std::size_t size) : data_(reinterpret_cast<const char*>(data), size) {}
 
     bool empty() const { return pos_ >= data_.size(); }
     // The next byte; 0 once the input is used up.

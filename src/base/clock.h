@@ -7,9 +7,9 @@ namespace tqv {
 
 struct DateTime {
     int year = 2000;
-    int month = 1;   // 1..12
-    int day = 1;     // 1..31
-    int hour = 0;    // 0..23
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;   // 0..23
     int minute = 0;
     int second = 0;
     friend bool operator==(const DateTime&, const DateTime&) = default;

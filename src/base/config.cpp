@@ -10,8 +10,8 @@ namespace {
 
 Word read_word(const IniFile& ini, std::string_view key)
 {
-    return static_cast<Word>(setting_number(ini.read(key), std::numeric_limits<Word>::min(),
-                                            std::numeric_limits<Word>::max()));
+    return static_cast<Word>(
+        setting_number(ini.read(key), std::numeric_limits<Word>::min(), std::numeric_limits<Word>::max()));
 }
 
 std::uint8_t read_byte(const IniFile& ini, std::string_view key)

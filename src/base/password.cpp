@@ -35,7 +35,10 @@ std::string b64(const std::uint8_t* data, std::size_t n)
     return out;
 }
 
-std::string b64(std::string_view s) { return b64(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
+std::string b64(std::string_view s)
+{
+    return b64(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+}
 
 bool constant_time_equal(std::string_view a, std::string_view b)
 {

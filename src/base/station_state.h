@@ -24,8 +24,14 @@ using Word = std::int16_t;
 using Flag = std::int16_t;
 inline constexpr Flag kTrue = -1;
 inline constexpr Flag kFalse = 0;
-constexpr Flag to_flag(bool b) { return b ? kTrue : kFalse; }
-constexpr bool is_true(Flag f) { return f == kTrue; }
+constexpr Flag to_flag(bool b)
+{
+    return b ? kTrue : kFalse;
+}
+constexpr bool is_true(Flag f)
+{
+    return f == kTrue;
+}
 
 template <class T>
 using PerSensor = std::array<T, kSensors>;
@@ -153,8 +159,14 @@ struct StationState {
 
 // Checked per-sensor access for code that takes the index from outside.
 template <class T>
-T& sensor_at(PerSensor<T>& a, int i) { return a.at(static_cast<std::size_t>(i)); }
+T& sensor_at(PerSensor<T>& a, int i)
+{
+    return a.at(static_cast<std::size_t>(i));
+}
 template <class T>
-const T& sensor_at(const PerSensor<T>& a, int i) { return a.at(static_cast<std::size_t>(i)); }
+const T& sensor_at(const PerSensor<T>& a, int i)
+{
+    return a.at(static_cast<std::size_t>(i));
+}
 
 }  // namespace tqv

@@ -17,10 +17,10 @@ enum class CotStyle {
 };
 
 struct CotRedraw {
-    int x_span = 0;         // both plots' X axes run from 0 to n + 1
-    bool draws = false;     // false before the first parameter block: nothing else changes
-    std::string cot_range;  // Lbl_ztemp1
-    std::string diff_range; // Lbl_tddiff1
+    int x_span = 0;          // both plots' X axes run from 0 to n + 1
+    bool draws = false;      // false before the first parameter block: nothing else changes
+    std::string cot_range;   // Lbl_ztemp1
+    std::string diff_range;  // Lbl_tddiff1
     // Y values of the COT points at x = 1, 2, ...; fewer than n when the group
     // runs past sensor 16.
     std::vector<double> cot_values;

@@ -21,10 +21,22 @@ struct Rgb {
 // One colour per sensor index, used by the chart channels, the chart legend
 // and the sensor selection window.
 inline constexpr std::array<Rgb, kSensors> kSensorColour = {{
-    {0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 0},
-    {255, 128, 64}, {128, 128, 0}, {128, 0, 128}, {255, 0, 255},
-    {128, 64, 64}, {0, 0, 0}, {0, 255, 255}, {0, 128, 255},
-    {128, 0, 0}, {0, 128, 0}, {64, 128, 128}, {0, 64, 128},
+    {0, 0, 255},
+    {0, 255, 0},
+    {255, 0, 0},
+    {255, 255, 0},
+    {255, 128, 64},
+    {128, 128, 0},
+    {128, 0, 128},
+    {255, 0, 255},
+    {128, 64, 64},
+    {0, 0, 0},
+    {0, 255, 255},
+    {0, 128, 255},
+    {128, 0, 0},
+    {0, 128, 0},
+    {64, 128, 128},
+    {0, 64, 128},
 }};
 
 // ---- Gauge value kinds, k = 1..8 as the option buttons count them ----

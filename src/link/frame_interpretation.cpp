@@ -20,7 +20,7 @@ struct SensorField {
     int position;
     Reader reader;
     int min_length;  // 0: always read
-    PerSensor<Word> SystemRecord::* target;
+    PerSensor<Word> SystemRecord::*target;
 };
 
 constexpr SensorField kSensorFields[] = {
@@ -91,13 +91,13 @@ InterpretResult parameter_frame(SystemRecord& r, std::string_view frame)
         return fail("eva_nrsens", 46);
     r.eva_nrsens = static_cast<Word>(*nrsens & 0x0FFF);
 
-    Word SystemRecord::* const words[] = {
-        &SystemRecord::almlevel,      &SystemRecord::prealarmlevel, &SystemRecord::talmlevel,
-        &SystemRecord::talmplevel,    &SystemRecord::trsdirty,      &SystemRecord::trshyst,
-        &SystemRecord::opalimit,      &SystemRecord::malarmlevel2,  &SystemRecord::alm2sensor,
-        &SystemRecord::td_ssens,      &SystemRecord::td_nsens,      &SystemRecord::td_ena,
+    Word SystemRecord::*const words[] = {
+        &SystemRecord::almlevel,      &SystemRecord::prealarmlevel,  &SystemRecord::talmlevel,
+        &SystemRecord::talmplevel,    &SystemRecord::trsdirty,       &SystemRecord::trshyst,
+        &SystemRecord::opalimit,      &SystemRecord::malarmlevel2,   &SystemRecord::alm2sensor,
+        &SystemRecord::td_ssens,      &SystemRecord::td_nsens,       &SystemRecord::td_ena,
         &SystemRecord::td_alarmlevel, &SystemRecord::td_palarmlevel, &SystemRecord::td_almena,
-        &SystemRecord::td_talminh,    &SystemRecord::talmlevel2,    &SystemRecord::talmplevel2,
+        &SystemRecord::td_talminh,    &SystemRecord::talmlevel2,     &SystemRecord::talmplevel2,
     };
     int position = 48;
     for (auto w : words) {

@@ -9,18 +9,15 @@ LineErrorCounts counted_between(const LineErrorCounts& before, const LineErrorCo
             now.buf_overrun - before.buf_overrun, now.parity - before.parity};
 }
 
-std::vector<std::string> line_error_lines(const LineErrorCounts& before, const LineErrorCounts& now,
-                                          int system_number)
+std::vector<std::string> line_error_lines(const LineErrorCounts& before, const LineErrorCounts& now, int system_number)
 {
     const LineErrorCounts d = counted_between(before, now);
     const struct {
         std::uint32_t count;
         const char* text;
     } kinds[] = {
-        {d.brk, "Break empfangen"},
-        {d.frame, "Frame-Fehler"},
-        {d.overrun, " berlauffehler"},
-        {d.buf_overrun, "Empfangspuffer berlauf"},
+        {d.brk, "Break empfangen"},    {d.frame, "Frame-Fehler"},
+        {d.overrun, " berlauffehler"}, {d.buf_overrun, "Empfangspuffer berlauf"},
         {d.parity, "Parit tsfehler"},
     };
     std::vector<std::string> out;

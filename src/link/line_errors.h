@@ -30,7 +30,6 @@ LineErrorCounts counted_between(const LineErrorCounts& before, const LineErrorCo
 // table: "Break empfangen", "Frame-Fehler", " berlauffehler",
 // "Empfangspuffer berlauf", "Parit tsfehler", each followed by ": ", the
 // number of new errors and " (system <n>)".
-std::vector<std::string> line_error_lines(const LineErrorCounts& before, const LineErrorCounts& now,
-                                          int system_number);
+std::vector<std::string> line_error_lines(const LineErrorCounts& before, const LineErrorCounts& now, int system_number);
 
 }  // namespace tqv

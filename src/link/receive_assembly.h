@@ -17,10 +17,10 @@ public:
     static constexpr std::size_t kMaxFrameChars = 4096;
 
     struct Counters {
-        std::uint64_t bytes = 0;         // bytes fed
-        std::uint64_t frames = 0;        // complete frames handed on
-        std::uint64_t overlong = 0;      // frames discarded for length
-        std::uint64_t bytes_dropped = 0; // bytes outside frames or in discarded frames
+        std::uint64_t bytes = 0;          // bytes fed
+        std::uint64_t frames = 0;         // complete frames handed on
+        std::uint64_t overlong = 0;       // frames discarded for length
+        std::uint64_t bytes_dropped = 0;  // bytes outside frames or in discarded frames
     };
 
     // Feeds received bytes; `on_frame` gets each complete frame, ending with

@@ -228,8 +228,8 @@ std::string port_access_problem(const std::string& path)
         std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
         const std::string group = group_name(st.st_gid);
         const bool group_may = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
-        return "no permission to read and write " + path + " (owner " + user_name(st.st_uid) + ", group " +
-               group + ", mode " + mode + (group_may ? "; members of group " + group + " may use it)" : ")");
+        return "no permission to read and write " + path + " (owner " + user_name(st.st_uid) + ", group " + group +
+               ", mode " + mode + (group_may ? "; members of group " + group + " may use it)" : ")");
     }
     return path + ": " + port_error_text(err);
 }

@@ -33,9 +33,9 @@ struct FoundPort {
     Word number = 0;
     std::string device_path;  // <port_dir>/COM<N> or <dev_root>/ttyS<k>
     PortKind kind = PortKind::link;
-    std::string link_target;      // what a COM<N> link points to; empty for a UART or a plain entry
-    bool target_exists = false;   // the device behind the path is there
-    bool accessible = false;      // the user may read and write it (asked of access(), not opened)
+    std::string link_target;     // what a COM<N> link points to; empty for a UART or a plain entry
+    bool target_exists = false;  // the device behind the path is there
+    bool accessible = false;     // the user may read and write it (asked of access(), not opened)
 };
 
 struct PortDiscovery {

@@ -14,8 +14,7 @@
 namespace tqv {
 
 inline constexpr const char* kEventFileName = "TQV_all_events.txt";
-inline constexpr const char* kEventFailureMessage =
-    "Directory for Eventfile doesn't exist, start setup Installation !";
+inline constexpr const char* kEventFailureMessage = "Directory for Eventfile doesn't exist, start setup Installation !";
 
 class EventLog {
 public:

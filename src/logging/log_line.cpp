@@ -36,8 +36,8 @@ bool write_line_to_fd(int fd, std::string_view line, bool sync)
                 // that filled up mid-line), so no torn line stays in the file.
                 const int saved = errno;
                 struct stat st {};
-                if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(done))
-                    [[maybe_unused]] const int r = ::ftruncate(fd, st.st_size - static_cast<off_t>(done));
+                if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(done)) [[maybe_unused]]
+                    const int r = ::ftruncate(fd, st.st_size - static_cast<off_t>(done));
                 errno = saved;
             }
             return false;

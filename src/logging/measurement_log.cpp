@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/ini_keys.h"
 #include "base/debug_trace.h"
+#include "base/ini_keys.h"
 #include "base/product.h"
 #include "logging/log_line.h"
 

@@ -17,7 +17,10 @@ bool read_digits(std::string_view s, std::size_t pos, std::size_t n, int& value)
     return true;
 }
 
-bool leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool leap_year(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int days_in_month(int y, int m)
 {
@@ -33,16 +36,15 @@ StampedLineParse parse_stamped_line(std::string_view line)
     // "#mm-dd-yyyy hh:mm:ss " is 21 characters.
     constexpr std::size_t kStampLength = 21;
     if (line.empty() || line[0] != '#') {
-        out.error = line.empty() ? "empty line"
-                                 : "line does not begin with \"#\": \"" + visible_text(line, 20) + "\"";
+        out.error = line.empty() ? "empty line" : "line does not begin with \"#\": \"" + visible_text(line, 20) + "\"";
         return out;
     }
     StampedLine& l = out.line;
     const bool shaped = line.size() >= kStampLength - 1 && line[3] == '-' && line[6] == '-' && line[11] == ' ' &&
                         line[14] == ':' && line[17] == ':';
     if (!shaped || !read_digits(line, 1, 2, l.month) || !read_digits(line, 4, 2, l.day) ||
-        !read_digits(line, 7, 4, l.year) || !read_digits(line, 12, 2, l.hour) ||
-        !read_digits(line, 15, 2, l.minute) || !read_digits(line, 18, 2, l.second)) {
+        !read_digits(line, 7, 4, l.year) || !read_digits(line, 12, 2, l.hour) || !read_digits(line, 15, 2, l.minute) ||
+        !read_digits(line, 18, 2, l.second)) {
         out.error = "no date and time \"mm-dd-yyyy hh:mm:ss\" after \"#\"";
         return out;
     }

@@ -46,8 +46,8 @@ ReplyOutcome read_outcome(std::uint8_t function, std::span<const std::uint8_t> r
     }
     const std::size_t announced = reply[kDataAt];
     const std::size_t present = reply.size() - (kDataAt + 1);
-    const std::size_t n =
-        std::min<std::size_t>(std::min(announced, present) / 2, static_cast<std::size_t>(kMaxRequestRegisters));
+    const std::size_t n = std::min<std::size_t>(std::min(announced, present) / 2,
+                                                static_cast<std::size_t>(kMaxRequestRegisters));
     std::vector<std::uint16_t> values(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t p = kDataAt + 1 + 2 * i;

@@ -71,9 +71,7 @@ std::optional<RegisterBlock> register_block(const SystemRecord& r, int system, i
         put_sensors(v, r.sens_error);
         put_sensors(v, r.eva_error);
         break;
-    case kKindParameterData:
-        v.insert(v.end(), {r.td_ssens, r.td_nsens, r.td_alarmlevel, r.td_palarmlevel});
-        break;
+    case kKindParameterData: v.insert(v.end(), {r.td_ssens, r.td_nsens, r.td_alarmlevel, r.td_palarmlevel}); break;
     }
     return block;
 }

@@ -33,13 +33,12 @@ std::optional<BlockLayout> block_layout(int kind);
 long long system_base(std::int32_t reg_base, int system);
 
 struct RegisterBlock {
-    long long start;                    // first register, B(s) + offset
-    std::vector<std::int32_t> values;   // register B(s) + offset + k at index k
+    long long start;                   // first register, B(s) + offset
+    std::vector<std::int32_t> values;  // register B(s) + offset + k at index k
 };
 
 // The block of kind for system index 0..5, filled from its record as it
 // stands. Nothing for an unknown kind or a system index outside 0..5.
-std::optional<RegisterBlock> register_block(const SystemRecord& record, int system, int kind,
-                                            std::int32_t reg_base);
+std::optional<RegisterBlock> register_block(const SystemRecord& record, int system, int kind, std::int32_t reg_base);
 
 }  // namespace tqv

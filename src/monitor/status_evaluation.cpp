@@ -37,10 +37,9 @@ constexpr auto kEvaluatorFaultConditions = status_conditions(EventWord::Evaluato
 constexpr auto kRelayConditions = status_conditions(EventWord::Relays);
 
 // The event memory of each status condition, in table order.
-constexpr PerSensor<Flag> SystemRecord::* kSensorMemory[] = {
-    &SystemRecord::ev_ready,     &SystemRecord::ev_inhibit,   &SystemRecord::ev_oil_pre,
-    &SystemRecord::ev_oil_main,  &SystemRecord::ev_temp_pre,  &SystemRecord::ev_temp_main,
-    &SystemRecord::ev_tdiff_pre, &SystemRecord::ev_tdiff_main,
+constexpr PerSensor<Flag> SystemRecord::*kSensorMemory[] = {
+    &SystemRecord::ev_ready,    &SystemRecord::ev_inhibit,   &SystemRecord::ev_oil_pre,   &SystemRecord::ev_oil_main,
+    &SystemRecord::ev_temp_pre, &SystemRecord::ev_temp_main, &SystemRecord::ev_tdiff_pre, &SystemRecord::ev_tdiff_main,
 };
 static_assert(std::size(kSensorMemory) == kSensorConditions.size());
 static_assert(kSensorFaults == kSensorFaultConditions.size());
@@ -50,7 +49,7 @@ static_assert(kEvaluatorFaults == kEvaluatorFaultConditions.size());
 // alarm its closing raises.
 struct RelayEffect {
     RelayLed led;
-    Flag SystemRecord::* state;
+    Flag SystemRecord::*state;
     std::optional<AlarmKind> raises;
 };
 constexpr RelayEffect kRelayEffects[] = {

@@ -38,9 +38,9 @@ struct EventWording {
 
 struct StatusCondition {
     EventWord word;
-    int mask;      // the bit of the word
-    int held_by;   // a pre-alarm: its OFF waits while this main-alarm bit is set (0: none)
-    bool synced;   // alarm and relay lines are forced to the disk
+    int mask;     // the bit of the word
+    int held_by;  // a pre-alarm: its OFF waits while this main-alarm bit is set (0: none)
+    bool synced;  // alarm and relay lines are forced to the disk
     EventWording on;
     EventWording off;
 };

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "base/debug_trace.h"
-#include "station/station.h"
 #include "link/frame_codec.h"
 #include "station/link_supervision.h"
+#include "station/station.h"
 
 namespace tqv {
 

@@ -1,7 +1,7 @@
 #include "station/station_status_sink.h"
 
-#include "station/station.h"
 #include "monitor/status_event.h"
+#include "station/station.h"
 
 namespace tqv {
 
@@ -42,8 +42,7 @@ void alarm_confirmed(Station& station, AlarmKind kind)
     station.status.append(
         station.status_line(main ? " Mainalarm confirmed by operator!" : " Pre-Alarm confirmed by operator!"));
     station.status.caret_to_end();
-    station.events.event_write(main ? ";Mainalarm confirmed by operator!" : ";Pre-Alarm confirmed by operator!",
-                               true);
+    station.events.event_write(main ? ";Mainalarm confirmed by operator!" : ";Pre-Alarm confirmed by operator!", true);
 }
 
 }  // namespace tqv

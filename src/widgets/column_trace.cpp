@@ -26,8 +26,7 @@ void trace_columns(const std::vector<SampleHistory::Extent>& extents, int column
             continue;
         }
         const double y_max = y_of(e.max);
-        const bool min_first =
-            out.empty() || std::fabs(out.back().y - y_min) <= std::fabs(out.back().y - y_max);
+        const bool min_first = out.empty() || std::fabs(out.back().y - y_min) <= std::fabs(out.back().y - y_max);
         out.push_back({x, min_first ? y_min : y_max});
         out.push_back({x, min_first ? y_max : y_min});
     }

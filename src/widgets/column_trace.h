@@ -21,7 +21,7 @@ struct TraceGeometry {
     double column_width = 1;  // the columns split the plot's width evenly
     double bottom = 0;        // y of the value `y_min`
     double y_min = 0;
-    double y_scale = 1;       // pixels per unit of value, upwards
+    double y_scale = 1;  // pixels per unit of value, upwards
     // Values far outside the range are pulled into [y_low, y_high] (still
     // outside the plot), so that no coordinate grows without bound.
     double y_low = 0;

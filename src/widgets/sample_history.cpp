@@ -218,8 +218,7 @@ bool SampleHistory::extent(int channel, std::size_t begin, std::size_t end, Exte
     return true;
 }
 
-void SampleHistory::extents(int channel, const std::vector<std::size_t>& bounds,
-                            std::vector<Extent>& out) const
+void SampleHistory::extents(int channel, const std::vector<std::size_t>& bounds, std::vector<Extent>& out) const
 {
     out.assign(bounds.empty() ? 0 : bounds.size() - 1, kEmpty);
     for (std::size_t k = 0; k < out.size(); ++k)

@@ -30,7 +30,11 @@ public:
 
     // Both drop the stored rows.
     void set_capacity(std::size_t capacity);
-    void clear_rows() { start_ = 0; rows_ = 0; }
+    void clear_rows()
+    {
+        start_ = 0;
+        rows_ = 0;
+    }
 
     std::size_t capacity() const { return times_.size(); }
     std::size_t rows() const { return rows_; }

@@ -88,7 +88,9 @@ public:
     void status_event(int code, int sensor_number, int system_index) override
     {
         if (pending_)
-            broken(QStringLiteral("status_event %1 before the report of code %2 was complete").arg(code).arg(pending_->code));
+            broken(QStringLiteral("status_event %1 before the report of code %2 was complete")
+                       .arg(code)
+                       .arg(pending_->code));
         check_system(system_index, "status_event");
         pending_ = Pending{code, sensor_number, {}, false};
     }
@@ -164,7 +166,10 @@ private:
     void check_system(int system_index, const char* what)
     {
         if (system_index != system_)
-            broken(QStringLiteral("%1 for system index %2, evaluating %3").arg(QLatin1String(what)).arg(system_index).arg(system_));
+            broken(QStringLiteral("%1 for system index %2, evaluating %3")
+                       .arg(QLatin1String(what))
+                       .arg(system_index)
+                       .arg(system_));
     }
     void complete_or_break(const char* what)
     {

@@ -19,7 +19,10 @@
 
 namespace tqv::test {
 
-inline QString q(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+inline QString q(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 inline const char* led_name(RelayLed led)
 {

@@ -329,12 +329,13 @@ private slots:
         IniFile f = ini();
         var_save(st, f);
 
-        const QList<QByteArray> expected = {
-            "; kept", "[TQV-Zidavi6RUZ]", "unknown=1", "log_mode= 1", "upd_periode= 1000", "max_tqvsys= 2",
-            "eventfile_ena= 1", "evtpath=/var/log/tqv/", "autostart=1", "comport 1= 3", "baudrate1=57600",
-            "location 1=Engine1", "logpath 1=/data/", "text_almrel1 1=Shutdown", "text_almrel2 1=Pre-Alarm",
-            "comport 2= 4", "baudrate2=9600", "location 2=Engine2", "logpath 2=", "text_almrel1 2=",
-            "text_almrel2 2="};
+        const QList<QByteArray> expected = {"; kept",           "[TQV-Zidavi6RUZ]",        "unknown=1",
+                                            "log_mode= 1",      "upd_periode= 1000",       "max_tqvsys= 2",
+                                            "eventfile_ena= 1", "evtpath=/var/log/tqv/",   "autostart=1",
+                                            "comport 1= 3",     "baudrate1=57600",         "location 1=Engine1",
+                                            "logpath 1=/data/", "text_almrel1 1=Shutdown", "text_almrel2 1=Pre-Alarm",
+                                            "comport 2= 4",     "baudrate2=9600",          "location 2=Engine2",
+                                            "logpath 2=",       "text_almrel1 2=",         "text_almrel2 2="};
         QCOMPARE(lines(), expected);
 
         StationState back;

@@ -196,7 +196,8 @@ void TestDisplayValues::cot_redraw_of_a_group()
     for (int j = 0; j < count; ++j) {
         const int k = first - 1 + j;
         QCOMPARE(plan.cot_values[static_cast<std::size_t>(j)], (400 + k) / 10.0);
-        QCOMPARE(cot_lines[j], QStringLiteral("S%1: %2C ").arg(k + 1, 2, 10, QLatin1Char('0'))
+        QCOMPARE(cot_lines[j], QStringLiteral("S%1: %2C ")
+                                   .arg(k + 1, 2, 10, QLatin1Char('0'))
                                    .arg(QString::number((400 + k) / 10.0, 'f', 1)));
         QCOMPARE(diff_lines[j], QString::number((k - 3) / 10.0, 'f', 1) + "C ");
         // Locations cut to 9 characters; a sensor without one gives a blank line.

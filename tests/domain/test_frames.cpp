@@ -39,19 +39,18 @@ const std::vector<SensorField>& sensor_fields()
     return fields;
 }
 
-PerSensor<Word> SystemRecord::* const kWordArrays[] = {
-    &SystemRecord::opa,        &SystemRecord::omc_rel,   &SystemRecord::ref,         &SystemRecord::temp,
-    &SystemRecord::oilmist,    &SystemRecord::trans,     &SystemRecord::sens_status, &SystemRecord::sens_error,
-    &SystemRecord::eva_error,  &SystemRecord::tdiff,     &SystemRecord::peak_accel,
+PerSensor<Word> SystemRecord::*const kWordArrays[] = {
+    &SystemRecord::opa,       &SystemRecord::omc_rel, &SystemRecord::ref,         &SystemRecord::temp,
+    &SystemRecord::oilmist,   &SystemRecord::trans,   &SystemRecord::sens_status, &SystemRecord::sens_error,
+    &SystemRecord::eva_error, &SystemRecord::tdiff,   &SystemRecord::peak_accel,
 };
 
-Word SystemRecord::* const kParameterWords[] = {
-    &SystemRecord::almlevel,      &SystemRecord::prealarmlevel,  &SystemRecord::talmlevel,
-    &SystemRecord::talmplevel,    &SystemRecord::trsdirty,       &SystemRecord::trshyst,
-    &SystemRecord::opalimit,      &SystemRecord::malarmlevel2,   &SystemRecord::alm2sensor,
-    &SystemRecord::td_ssens,      &SystemRecord::td_nsens,       &SystemRecord::td_ena,
-    &SystemRecord::td_alarmlevel, &SystemRecord::td_palarmlevel, &SystemRecord::td_almena,
-    &SystemRecord::td_talminh,    &SystemRecord::talmlevel2,     &SystemRecord::talmplevel2,
+Word SystemRecord::*const kParameterWords[] = {
+    &SystemRecord::almlevel,      &SystemRecord::prealarmlevel,  &SystemRecord::talmlevel, &SystemRecord::talmplevel,
+    &SystemRecord::trsdirty,      &SystemRecord::trshyst,        &SystemRecord::opalimit,  &SystemRecord::malarmlevel2,
+    &SystemRecord::alm2sensor,    &SystemRecord::td_ssens,       &SystemRecord::td_nsens,  &SystemRecord::td_ena,
+    &SystemRecord::td_alarmlevel, &SystemRecord::td_palarmlevel, &SystemRecord::td_almena, &SystemRecord::td_talminh,
+    &SystemRecord::talmlevel2,    &SystemRecord::talmplevel2,
 };
 
 // Every decoded field of every system set to values a frame would change.

@@ -25,8 +25,8 @@ private slots:
         QTest::newRow("highest") << "4000000,n,8,1" << 4000000 << QString();
         QTest::newRow("blanks around") << " 9600 ,n,8,1" << 9600 << QString();
         QTest::newRow("no comma") << "115200" << 115200 << QString();
-        QTest::newRow("trailing letters") << "57600abc,n,8,1" << 57600
-                                          << QStringLiteral("baud rate \"57600abc\" read as 57600");
+        QTest::newRow("trailing letters")
+            << "57600abc,n,8,1" << 57600 << QStringLiteral("baud rate \"57600abc\" read as 57600");
         QTest::newRow("fraction") << "9600.4,n,8,1" << 9600 << QStringLiteral("baud rate \"9600.4\" read as 9600");
         QTest::newRow("leading zero") << "019200,n,8,1" << 19200
                                       << QStringLiteral("baud rate \"019200\" read as 19200");
@@ -37,7 +37,8 @@ private slots:
         QTest::newRow("not standard") << "12345,n,8,1" << 0 << QStringLiteral("baud rate \"12345\"") + standard;
         QTest::newRow("zero") << "0,n,8,1" << 0 << QStringLiteral("baud rate \"0\"") + standard;
         QTest::newRow("negative") << "-9600,n,8,1" << 0 << QStringLiteral("baud rate \"-9600\"") + standard;
-        QTest::newRow("above the highest") << "4000001,n,8,1" << 0 << QStringLiteral("baud rate \"4000001\"") + standard;
+        QTest::newRow("above the highest")
+            << "4000001,n,8,1" << 0 << QStringLiteral("baud rate \"4000001\"") + standard;
         QTest::newRow("huge") << "1e99,n,8,1" << 0 << QStringLiteral("baud rate \"1e99\"") + standard;
     }
 

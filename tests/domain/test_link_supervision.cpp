@@ -25,9 +25,15 @@ std::string filler(std::size_t n)
     return s;
 }
 
-DateTime at(int minute, int second) { return DateTime{2024, 3, 12, 14, minute, second}; }
+DateTime at(int minute, int second)
+{
+    return DateTime{2024, 3, 12, 14, minute, second};
+}
 
-QString stamped(const char* time, const QString& text) { return QStringLiteral("03-12-2024 ") + QLatin1String(time) + text; }
+QString stamped(const char* time, const QString& text)
+{
+    return QStringLiteral("03-12-2024 ") + QLatin1String(time) + text;
+}
 
 }  // namespace
 
@@ -35,7 +41,10 @@ class LinkSupervisionTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { set_debug_trace_sink([](std::string_view) {}); }
+    void init()
+    {
+        set_debug_trace_sink([](std::string_view) {});
+    }
     void cleanup() { set_debug_trace_sink({}); }
 
     void loss_is_reported_once_then_only_panel_and_leds();
@@ -99,8 +108,8 @@ void LinkSupervisionTest::report_link_state_cuts_the_status_box_first_data()
 {
     QTest::addColumn<int>("held");
     QTest::addColumn<bool>("connected");
-    QTest::addColumn<int>("kept");  // characters of the old text kept, the last ones
-    QTest::addColumn<bool>("line"); // whether the "not connected" line follows
+    QTest::addColumn<int>("kept");   // characters of the old text kept, the last ones
+    QTest::addColumn<bool>("line");  // whether the "not connected" line follows
 
     QTest::newRow("one over, not connected: cut, then the line") << 60001 << false << 60000 << true;
     QTest::newRow("exactly 60000, not connected: not cut") << 60000 << false << 60000 << true;

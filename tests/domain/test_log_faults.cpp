@@ -38,7 +38,8 @@ public:
           station_((write_ini(logpath), ini_path_.toStdString()), clock_)
     {
         config_load(station_.ini, station_.state);
-        set_debug_trace_sink([this](std::string_view l) { trace << QString::fromLatin1(l.data(), qsizetype(l.size())); });
+        set_debug_trace_sink(
+            [this](std::string_view l) { trace << QString::fromLatin1(l.data(), qsizetype(l.size())); });
         station_.state.system(0).log_state = 2;
         station_.logs.log_open(0);
     }
@@ -92,9 +93,8 @@ private slots:
         fx.tick();
         fx.station().logs.log_write(0, "after");
         QVERIFY2(fx.trace.filter(QStringLiteral("logs again")).size() == 1, qPrintable(fx.trace.join('|')));
-        QCOMPARE(file_lines(file),
-                 QStringList({QStringLiteral(":89 TQV Logger Version 3.16_6DOZ  Unit1"), QStringLiteral("Log Started"),
-                              QStringLiteral("after")}));
+        QCOMPARE(file_lines(file), QStringList({QStringLiteral(":89 TQV Logger Version 3.16_6DOZ  Unit1"),
+                                                QStringLiteral("Log Started"), QStringLiteral("after")}));
     }
 
     void directory_that_cannot_be_written()
@@ -170,7 +170,8 @@ private slots:
         fx.station().logs.log_write(0, "next");
         fx.set_time(16, 0, 1);
         fx.station().logs.log_write(0, "hour after");
-        const QStringList whole_hour = expected + QStringList{QStringLiteral("next"), QStringLiteral("Measure Stopped")};
+        const QStringList whole_hour = expected +
+                                       QStringList{QStringLiteral("next"), QStringLiteral("Measure Stopped")};
         QCOMPARE(file_lines(logs + "/Unit1/2024031215Va_Unit1.slg"), whole_hour);
         const QStringList next_hour{expected[0], expected[1], QStringLiteral("hour after")};
         QCOMPARE(file_lines(logs + "/Unit1/2024031216Va_Unit1.slg"), next_hour);
@@ -181,8 +182,9 @@ private slots:
         QTemporaryDir base;
         const QString mnt = base.filePath(QStringLiteral("small"));
         QDir().mkpath(mnt);
-        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                        QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mnt}) != 0)
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mnt}) != 0)
             QSKIP("this machine does not allow mounting a small file system; the full-disk case is not run");
         struct Unmount {
             QString at;

@@ -119,10 +119,9 @@ private slots:
         QCOMPARE(QString::fromStdString(logs.open_path(0)), root() + name);
         logs.log_write(0, ":000123");
         // Read while the file is still open: the lines are with the system already.
-        QCOMPARE(file_lines(root() + name), (QStringList{"#03-12-2024 14:00:03 " + QString::fromStdString(kHeader) +
-                                                             "Engine1",
-                                                         "#03-12-2024 14:00:03 Log Started",
-                                                         "#03-12-2024 14:00:03 :000123"}));
+        QCOMPARE(file_lines(root() + name),
+                 (QStringList{"#03-12-2024 14:00:03 " + QString::fromStdString(kHeader) + "Engine1",
+                              "#03-12-2024 14:00:03 Log Started", "#03-12-2024 14:00:03 :000123"}));
         logs.log_close(0);
         QVERIFY(!logs.is_open(0));
         QCOMPARE(file_lines(root() + name).last(), QString("#03-12-2024 14:00:03 Measure Stopped"));
@@ -153,7 +152,8 @@ private slots:
         QTest::addColumn<DateTime>("after");
         QTest::addColumn<QString>("old_stamp");
         QTest::addColumn<QString>("new_stamp");
-        QTest::newRow("daily, midnight") << 0 << at(12, 23, 59, 59) << at(13, 0, 0, 1) << "20240312" << "20240313";
+        QTest::newRow("daily, midnight") << 0 << at(12, 23, 59, 59) << at(13, 0, 0, 1) << "20240312"
+                                         << "20240313";
         QTest::newRow("hourly, the hour") << 1 << at(12, 14, 59, 59) << at(12, 15, 0, 0) << "2024031214"
                                           << "2024031215";
     }
@@ -243,12 +243,11 @@ private slots:
             logs.log_write(0, ":02");
             logs.log_write(0, "Vrin Data Logger software stopped !");
         }  // program end: closed without "Measure Stopped"
-        QCOMPARE(file_lines(path),
-                 (QStringList{"#03-12-2024 14:05:00 " + QString::fromStdString(kHeader) + "Engine1",
-                              "#03-12-2024 14:05:00 Log Started", "#03-12-2024 14:05:00 :02",
-                              "#03-12-2024 14:05:00 Vrin Data Logger software stopped !",
-                              "#03-12-2024 14:40:00 Log Started", "#03-12-2024 14:40:00 :02",
-                              "#03-12-2024 14:40:00 Vrin Data Logger software stopped !"}));
+        QCOMPARE(file_lines(path), (QStringList{"#03-12-2024 14:05:00 " + QString::fromStdString(kHeader) + "Engine1",
+                                                "#03-12-2024 14:05:00 Log Started", "#03-12-2024 14:05:00 :02",
+                                                "#03-12-2024 14:05:00 Vrin Data Logger software stopped !",
+                                                "#03-12-2024 14:40:00 Log Started", "#03-12-2024 14:40:00 :02",
+                                                "#03-12-2024 14:40:00 Vrin Data Logger software stopped !"}));
     }
 
     // A system whose file a roll-over opened before its first frame is opened
@@ -274,10 +273,9 @@ private slots:
         logs.log_open(1);  // and once more while logging
         logs.log_write(1, ":03");
         QCOMPARE(handles_on(path), 1);
-        QCOMPARE(file_lines(path),
-                 (QStringList{"#03-12-2024 15:00:00 " + QString::fromStdString(kHeader) + "Engine2",
-                              "#03-12-2024 15:00:01 Log Started", "#03-12-2024 15:00:01 :02",
-                              "#03-12-2024 15:00:01 Log Started", "#03-12-2024 15:00:01 :03"}));
+        QCOMPARE(file_lines(path), (QStringList{"#03-12-2024 15:00:00 " + QString::fromStdString(kHeader) + "Engine2",
+                                                "#03-12-2024 15:00:01 Log Started", "#03-12-2024 15:00:01 :02",
+                                                "#03-12-2024 15:00:01 Log Started", "#03-12-2024 15:00:01 :03"}));
         QCOMPARE(st_.system(1).log_fileno >= 0, true);
     }
 

@@ -18,7 +18,17 @@ namespace {
 // A write acknowledgement for start/count.
 Bytes write_ack(int start, int count)
 {
-    return {0, 0, 0, 0, 0, 6, 1, 16, std::uint8_t(start >> 8), std::uint8_t(start), std::uint8_t(count >> 8),
+    return {0,
+            0,
+            0,
+            0,
+            0,
+            6,
+            1,
+            16,
+            std::uint8_t(start >> 8),
+            std::uint8_t(start),
+            std::uint8_t(count >> 8),
             std::uint8_t(count)};
 }
 

@@ -79,8 +79,14 @@ private slots:
         const SystemRecord r = numbered_record();
         const auto linear = register_block(r, 1, kKindLinearData, 1000);
         QCOMPARE(linear->start, 1210LL);
-        QCOMPARE(linear->values, join({{2}, sensors(100), sensors(200), sensors(-300, -1), sensors(400),
-                                       sensors(500), sensors(-600, -1), sensors(700)}));
+        QCOMPARE(linear->values, join({{2},
+                                       sensors(100),
+                                       sensors(200),
+                                       sensors(-300, -1),
+                                       sensors(400),
+                                       sensors(500),
+                                       sensors(-600, -1),
+                                       sensors(700)}));
 
         const auto advanced = register_block(r, 1, kKindLinearDataAdvanced, 1000);
         QCOMPARE(advanced->start, 1210LL + 113);
@@ -141,11 +147,9 @@ private slots:
         QTest::addColumn<int>("systems");
         QTest::addColumn<QStringList>("ticks");
         QTest::newRow("system status only, two systems")
-            << 0 << 1 << 0 << 0 << 2
-            << QStringList{"skip", "8/1", "8/2", "skip", "skip", "skip", "8/1", "8/2", "skip"};
+            << 0 << 1 << 0 << 0 << 2 << QStringList{"skip", "8/1", "8/2", "skip", "skip", "skip", "8/1", "8/2", "skip"};
         QTest::newRow("all kinds, two systems")
-            << 1 << 1 << 1 << 1 << 2
-            << QStringList{"1/1", "1/2", "8/1", "8/2", "2/1", "2/2", "3/1", "3/2", "1/1"};
+            << 1 << 1 << 1 << 1 << 2 << QStringList{"1/1", "1/2", "8/1", "8/2", "2/1", "2/2", "3/1", "3/2", "1/1"};
         QTest::newRow("no systems still writes system 1")
             << 1 << 0 << 0 << 1 << 0 << QStringList{"1/1", "skip", "skip", "3/1", "1/1"};
         QTest::newRow("more than six systems stops at six")

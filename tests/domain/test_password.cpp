@@ -19,7 +19,10 @@ QByteArray hex(const Bytes& b)
     return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())).toHex();
 }
 
-std::string bytes(const QByteArray& b) { return std::string(b.constData(), std::size_t(b.size())); }
+std::string bytes(const QByteArray& b)
+{
+    return std::string(b.constData(), std::size_t(b.size()));
+}
 
 }  // namespace
 

@@ -22,7 +22,11 @@ QString sensor_frame(int address, int status, int error = 0, int eva = 0)
     QString f = QStringLiteral(":%1").arg(address, 2, 16, QLatin1Char('0')).toUpper();
     for (int k = 0; k < 6; ++k)
         f += QStringLiteral("0064");
-    f += QStringLiteral("%1%2%3").arg(status, 4, 16, QLatin1Char('0')).arg(error, 4, 16, QLatin1Char('0')).arg(eva, 4, 16, QLatin1Char('0')).toUpper();
+    f += QStringLiteral("%1%2%3")
+             .arg(status, 4, 16, QLatin1Char('0'))
+             .arg(error, 4, 16, QLatin1Char('0'))
+             .arg(eva, 4, 16, QLatin1Char('0'))
+             .toUpper();
     return f + QStringLiteral("5A\r\n");
 }
 
@@ -165,7 +169,8 @@ void ReceivePathTest::frame_failing_interpretation_is_neither_logged_nor_opens_t
 
     QString bad_opa = sensor_frame(2, 0x0001);
     bad_opa.replace(3, 4, QStringLiteral("00G4"));
-    QTest::newRow("sensor frame, opacity not hex") << bad_opa << QStringLiteral("mscomm: system 1: bad hex in opa at position 4");
+    QTest::newRow("sensor frame, opacity not hex")
+        << bad_opa << QStringLiteral("mscomm: system 1: bad hex in opa at position 4");
 
     // Parameter frame: identity texts, then the sensor count, then "almlevel" with an "X".
     const QString param = QStringLiteral(":81") + QStringLiteral("TQV01") + QStringLiteral("V3.16-6DOZ   ") +

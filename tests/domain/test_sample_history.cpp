@@ -28,8 +28,7 @@ struct ModelRow {
 
 // Smallest and largest sample of one channel in [begin, end) of the model;
 // max == kNoSample when there is none.
-SampleHistory::Extent model_extent(const std::deque<ModelRow>& rows, int channel, std::size_t begin,
-                                   std::size_t end)
+SampleHistory::Extent model_extent(const std::deque<ModelRow>& rows, int channel, std::size_t begin, std::size_t end)
 {
     SampleHistory::Extent e{INT16_MAX, SampleHistory::kNoSample};
     for (std::size_t r = begin; r < end; ++r) {

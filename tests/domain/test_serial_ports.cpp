@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <functional>
@@ -177,11 +177,10 @@ private slots:
 
         const PortDiscovery d = discover_serial_ports(roots_);
         QVERIFY(d.ports.has_value());
-        QCOMPARE(describe_all(*d.ports, base_),
-                 QStringList({QStringLiteral("2 link ports/COM2  -> there rw"),
-                              QStringLiteral("3 link ports/COM03 -> there rw"),
-                              QStringLiteral("3 link ports/COM3 -> there rw"),
-                              QStringLiteral("5 uart dev/ttyS4 -> there rw")}));
+        QCOMPARE(describe_all(*d.ports, base_), QStringList({QStringLiteral("2 link ports/COM2  -> there rw"),
+                                                             QStringLiteral("3 link ports/COM03 -> there rw"),
+                                                             QStringLiteral("3 link ports/COM3 -> there rw"),
+                                                             QStringLiteral("5 uart dev/ttyS4 -> there rw")}));
     }
 
     void empty_and_unreadable_trees()
@@ -238,10 +237,11 @@ private slots:
         link(base_ + QStringLiteral("/dev/gone"), QStringLiteral("ports/COM7"));
         QCOMPARE(port_access_problem(at(QStringLiteral("dev/ttyUSB0"))), std::string());
         QCOMPARE(QString::fromStdString(port_access_problem(at(QStringLiteral("ports/COM7")))),
-                 QString::fromStdString(at(QStringLiteral("ports/COM7"))) + QStringLiteral(" is a link to ") +
-                     base_ + QStringLiteral("/dev/gone, which does not exist"));
+                 QString::fromStdString(at(QStringLiteral("ports/COM7"))) + QStringLiteral(" is a link to ") + base_ +
+                     QStringLiteral("/dev/gone, which does not exist"));
         QCOMPARE(QString::fromStdString(port_access_problem(at(QStringLiteral("dev/ttyS9")))),
-                 QString::fromStdString(at(QStringLiteral("dev/ttyS9"))) + QStringLiteral(": No such file or directory"));
+                 QString::fromStdString(at(QStringLiteral("dev/ttyS9"))) +
+                     QStringLiteral(": No such file or directory"));
     }
 
     // The machine's own /dev and /sys: every UART whose driver reports a type

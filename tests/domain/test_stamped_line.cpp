@@ -13,7 +13,10 @@ using namespace tqv;
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 std::int64_t seconds_of(const char* line)
 {
@@ -60,7 +63,8 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QString, text);
         QFETCH(QString, error);
-        const StampedLineParse p = parse_stamped_line(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        const StampedLineParse p = parse_stamped_line(
+            std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
         QCOMPARE(q(p.error), error);
         QCOMPARE(p.ok, error.isEmpty());
         if (p.ok) {

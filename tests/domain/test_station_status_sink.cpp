@@ -53,7 +53,10 @@ class StationStatusSinkTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { set_debug_trace_sink([](std::string_view) {}); }
+    void init()
+    {
+        set_debug_trace_sink([](std::string_view) {});
+    }
     void cleanup() { set_debug_trace_sink({}); }
 
     void events_reach_status_box_measurement_log_and_event_log();

@@ -103,8 +103,7 @@ void StatusEvaluationTest::sensor_and_evaluator_events_data()
     QTest::addColumn<QStringList>("expected");  // per tick, measurement-log texts joined by " + "
 
     QTest::newRow("ready, held, then error")
-        << 0 << QStringList{"s3=0001", "s3=0001", "s3=0000"}
-        << QStringList{"Sensor 3 Ready !", "", "Sensor 3 ERROR !"};
+        << 0 << QStringList{"s3=0001", "s3=0001", "s3=0000"} << QStringList{"Sensor 3 Ready !", "", "Sensor 3 ERROR !"};
     QTest::newRow("alarm inhibited, then enabled")
         << 0 << QStringList{"s3=0002", "s3=0000"}
         << QStringList{"Sensor 3 Alarm inhibited !", "Sensor 3 Alarm enabled !"};
@@ -114,7 +113,7 @@ void StatusEvaluationTest::sensor_and_evaluator_events_data()
                        "Sensor 3 Oilmist Prealarm OFF ! + Sensor 3 Oilmist Mainalarm OFF !"};
     QTest::newRow("oil-mist pre returning while held is not reported again")
         << 0 << QStringList{"s3=0200", "s3=0300", "s3=0100", "s3=0300", "s3=0200", "s3=0000"}
-        << QStringList{"Sensor 3 Oilmist Prealarm ON !", "Sensor 3 Oilmist Mainalarm ON !", "", "",
+        << QStringList{"Sensor 3 Oilmist Prealarm ON !",   "Sensor 3 Oilmist Mainalarm ON !", "", "",
                        "Sensor 3 Oilmist Mainalarm OFF !", "Sensor 3 Oilmist Prealarm OFF !"};
     QTest::newRow("oil-mist main without pre: no pre-alarm OFF")
         << 0 << QStringList{"s3=0100", "s3=0000"}
@@ -161,15 +160,13 @@ void StatusEvaluationTest::sensor_and_evaluator_events_data()
                        "Sensor 3 Error CPU TEMPERATURE LOW ! + Sensor 3 POWERUP BUSY ! + "
                        "Sensor 3 UNREQUESTED sensor type !",
                        ""};
-    QTest::newRow("error bit 11 and bits 13 to 15 report nothing")
-        << 0 << QStringList{"f3=E800"} << QStringList{""};
+    QTest::newRow("error bit 11 and bits 13 to 15 report nothing") << 0 << QStringList{"f3=E800"} << QStringList{""};
     QTest::newRow("one fault clears silently while another stays")
         << 0 << QStringList{"f3=0081", "f3=0080", "f3=0081"}
         << QStringList{"Sensor 3 Error DAC high ! + Sensor 3 Error TEMPERATURE HIGH !", "",
                        "Sensor 3 Error DAC high !"};
     QTest::newRow("a sensor's conditions come before its faults")
-        << 0 << QStringList{"s3=0001 f3=0040"}
-        << QStringList{"Sensor 3 Ready ! + Sensor 3 Error TEMPERATURE LOW !"};
+        << 0 << QStringList{"s3=0001 f3=0040"} << QStringList{"Sensor 3 Ready ! + Sensor 3 Error TEMPERATURE LOW !"};
     QTest::newRow("sensors in ascending order")
         << 0 << QStringList{"s16=0001 s2=0001 s9=0100"}
         << QStringList{"Sensor 2 Ready ! + Sensor 9 Oilmist Mainalarm ON ! + Sensor 16 Ready !"};
@@ -177,8 +174,9 @@ void StatusEvaluationTest::sensor_and_evaluator_events_data()
         << 5 << QStringList{"s16=0001"} << QStringList{"Sensor 16 Ready !"};
     QTest::newRow("evaluator faults from sensor 1's word, in table order; set again after clearing")
         << 1 << QStringList{"v1=0107", "v1=0107", "v1=0000", "v1=0002"}
-        << QStringList{"EvaError no sensor detected ! + EvaError clock ! + EvaError LOG EEPROM ! + EvaError CPU EEPROM !",
-                       "", "", "EvaError clock !"};
+        << QStringList{
+               "EvaError no sensor detected ! + EvaError clock ! + EvaError LOG EEPROM ! + EvaError CPU EEPROM !", "",
+               "", "EvaError clock !"};
     QTest::newRow("evaluator error bits 3 to 7 and 9 to 15 report nothing")
         << 1 << QStringList{"v1=FEF8"} << QStringList{""};
     QTest::newRow("the evaluator error word of another sensor is not read")

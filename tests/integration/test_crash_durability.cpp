@@ -96,10 +96,11 @@ private slots:
         ini.close();
 
         sim_.setProgram(bin(QStringLiteral("tools/sim/tqv-sim")));
-        sim_.setArguments({QStringLiteral("--portdir"), dir_.filePath(QStringLiteral("ports")), QStringLiteral("--quiet"),
-                           QStringLiteral("--sensors"), QStringLiteral("16"), QStringLiteral("--fields"),
-                           QStringLiteral("12"), QStringLiteral("--sent-log"), dir_.filePath(QStringLiteral("sent.txt")),
-                           QStringLiteral("--port"), QStringLiteral("1"), QStringLiteral("--port"), QStringLiteral("2")});
+        sim_.setArguments({QStringLiteral("--portdir"), dir_.filePath(QStringLiteral("ports")),
+                           QStringLiteral("--quiet"), QStringLiteral("--sensors"), QStringLiteral("16"),
+                           QStringLiteral("--fields"), QStringLiteral("12"), QStringLiteral("--sent-log"),
+                           dir_.filePath(QStringLiteral("sent.txt")), QStringLiteral("--port"), QStringLiteral("1"),
+                           QStringLiteral("--port"), QStringLiteral("2")});
         sim_.start();
         QVERIFY(sim_.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir_.filePath(QStringLiteral("ports/COM2"))), 10000);
@@ -162,7 +163,8 @@ private slots:
         // A restart in the same period continues the file: no second header.
         QProcess again;
         start_station(again);
-        QTRY_VERIFY_WITH_TIMEOUT(read_all(slg_path(dir_.path(), QStringLiteral("Alpha"))).count("Log Started") >= 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(read_all(slg_path(dir_.path(), QStringLiteral("Alpha"))).count("Log Started") >= 2,
+                                 15000);
         again.terminate();
         QVERIFY(again.waitForFinished(10000));
         const QByteArray alpha = read_all(slg_path(dir_.path(), QStringLiteral("Alpha")));

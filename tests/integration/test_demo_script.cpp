@@ -154,8 +154,8 @@ private slots:
         if (QTest::qWaitFor(expected, left))
             return;
         const auto registers = dumped_registers(dump_file());
-        const bool any_written =
-            std::any_of(registers.begin(), registers.end(), [](const auto& r) { return r.second != 0; });
+        const bool any_written = std::any_of(registers.begin(), registers.end(),
+                                             [](const auto& r) { return r.second != 0; });
         if (!any_written)
             QSKIP("The Modbus server got no register in 20 s: the station does not write to it yet (Modbus "
                   "gateway not wired into the main window)");

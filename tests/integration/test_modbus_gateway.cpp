@@ -64,9 +64,9 @@ QMap<int, int> expected_registers(int reg_base, int systems)
             int first;
             int field;
             bool negative;
-        } runs[] = {{1, 0, false},    {17, 1, false},   {33, 2, true},    {49, 3, false},
-                    {65, 4, true},    {81, 5, true},    {97, 6, true},    {114, 7, false},
-                    {130, 8, false},  {147, 9, false},  {163, 10, false}, {179, 11, false}};
+        } runs[] = {{1, 0, false},   {17, 1, false},  {33, 2, true},    {49, 3, false},
+                    {65, 4, true},   {81, 5, true},   {97, 6, true},    {114, 7, false},
+                    {130, 8, false}, {147, 9, false}, {163, 10, false}, {179, 11, false}};
         for (const auto& r : runs)
             for (int i = 0; i < kSensors; ++i)
                 m[b + r.first + i] = word(field_value(s, r.field, i, r.negative));
@@ -93,10 +93,7 @@ struct GatewaySetup {
         gateway = std::make_unique<ModbusGateway>(st, ini);
         gateway->startup_connect();
     }
-    QString status() const
-    {
-        return QString::fromStdString(gateway->setup_window().client().status().text);
-    }
+    QString status() const { return QString::fromStdString(gateway->setup_window().client().status().text); }
     ModbusClient& client() { return gateway->setup_window().client(); }
 
     QTemporaryDir dir;
@@ -127,11 +124,10 @@ private slots:
         s.st.ip_parameter = 1;
         s.start();
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 8, kWait);
-        QCOMPARE(server.requests().mid(0, 8), (QStringList{
-                                                  "fc=16 start=1000 count=113", "fc=16 start=1210 count=113",
-                                                  "fc=16 start=1146 count=49", "fc=16 start=1356 count=49",
-                                                  "fc=16 start=1113 count=33", "fc=16 start=1323 count=33",
-                                                  "fc=16 start=1195 count=5", "fc=16 start=1405 count=5"}));
+        QCOMPARE(server.requests().mid(0, 8),
+                 (QStringList{"fc=16 start=1000 count=113", "fc=16 start=1210 count=113", "fc=16 start=1146 count=49",
+                              "fc=16 start=1356 count=49", "fc=16 start=1113 count=33", "fc=16 start=1323 count=33",
+                              "fc=16 start=1195 count=5", "fc=16 start=1405 count=5"}));
         QCOMPARE(server.dump(), expected_registers(1000, 2));
 
         // While the cycle writes, the register view is greyed and shows the blocks.

@@ -14,15 +14,15 @@
 #include <cerrno>
 #include <memory>
 
+#include "app/mainfrm.h"
 #include "base/clock.h"
 #include "base/debug_trace.h"
-#include "app/mainfrm.h"
 #include "base/qt/operator_questions.h"
-#include "link/serial_ports.h"
-#include "station/station.h"
 #include "link/qt/line_error_poller.h"
 #include "link/qt/serial_channel.h"
+#include "link/serial_ports.h"
 #include "pty_pair.h"
+#include "station/station.h"
 
 using namespace tqv;
 using tqv::test::PtyPair;
@@ -78,7 +78,8 @@ private slots:
         trace_.clear();
         set_debug_trace_sink(
             [this](std::string_view l) { trace_ << QString::fromLatin1(l.data(), qsizetype(l.size())); });
-        line_ = std::make_unique<PtyPair>(path(QStringLiteral("ports")), QStringLiteral("COM1"), QStringLiteral("far1"));
+        line_ = std::make_unique<PtyPair>(path(QStringLiteral("ports")), QStringLiteral("COM1"),
+                                          QStringLiteral("far1"));
         QVERIFY(line_->ready());
     }
 
@@ -99,8 +100,8 @@ private slots:
         QTest::addColumn<bool>("runs");
         QTest::addColumn<QString>("traced");
         QTest::newRow("standard") << "115200" << true << QString();
-        QTest::newRow("trailing letters") << "57600abc" << true
-                                          << QStringLiteral("mscomm: system 1: baud rate \"57600abc\" read as 57600");
+        QTest::newRow("trailing letters")
+            << "57600abc" << true << QStringLiteral("mscomm: system 1: baud rate \"57600abc\" read as 57600");
         QTest::newRow("no number") << "fast" << false
                                    << QStringLiteral("mscomm: system 1: baud rate \"fast\" is not a number");
         QTest::newRow("no standard rate") << "12345" << false

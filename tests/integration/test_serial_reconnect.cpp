@@ -9,13 +9,13 @@
 #include <memory>
 #include <mutex>
 
+#include "app/mainfrm.h"
 #include "base/clock.h"
 #include "base/debug_trace.h"
-#include "app/mainfrm.h"
 #include "base/qt/operator_questions.h"
-#include "station/station.h"
 #include "link/qt/serial_channel.h"
 #include "pty_pair.h"
+#include "station/station.h"
 
 using namespace tqv;
 using tqv::test::PtyPair;
@@ -38,7 +38,8 @@ private slots:
                           .toLatin1());
         }
         QStringList trace;
-        set_debug_trace_sink([&trace](std::string_view line) { trace << QString::fromLatin1(line.data(), qsizetype(line.size())); });
+        set_debug_trace_sink(
+            [&trace](std::string_view line) { trace << QString::fromLatin1(line.data(), qsizetype(line.size())); });
         ScriptedQuestions questions;
         set_operator_questions(&questions);
 

@@ -92,11 +92,11 @@ private:
     QProcess process_;
 };
 
-#define REQUIRE_SESSION(session)                                                              \
-    do {                                                                                      \
-        if (!(session).missing().isEmpty())                                                   \
-            QSKIP(qPrintable(QStringLiteral("not installed: ") + (session).missing()));       \
-        QVERIFY2((session).ready(), qPrintable((session).failure()));                         \
+#define REQUIRE_SESSION(session)                                                                                       \
+    do {                                                                                                               \
+        if (!(session).missing().isEmpty())                                                                            \
+            QSKIP(qPrintable(QStringLiteral("not installed: ") + (session).missing()));                                \
+        QVERIFY2((session).ready(), qPrintable((session).failure()));                                                  \
     } while (false)
 
 }  // namespace
@@ -127,7 +127,8 @@ void TestStationDesktop::screen_check_comes_before_the_window_data()
     QTest::newRow("1909 x 1080, OK") << QSize(1909, 1080) << true << 0 << QStringLiteral("Return");
     QTest::newRow("1920 x 1069, OK, no window manager") << QSize(1920, 1069) << false << 0 << QStringLiteral("Return");
     QTest::newRow("1600 x 900, Cancel") << QSize(1600, 900) << true << 0 << QStringLiteral("Escape");
-    QTest::newRow("1600 x 900, Cancel, no window manager") << QSize(1600, 900) << false << 0 << QStringLiteral("Escape");
+    QTest::newRow("1600 x 900, Cancel, no window manager")
+        << QSize(1600, 900) << false << 0 << QStringLiteral("Escape");
 }
 
 void TestStationDesktop::screen_check_comes_before_the_window()
@@ -249,7 +250,7 @@ void TestStationDesktop::alarm_window_is_usable_while_the_stop_gate_waits_data()
     QTest::addColumn<bool>("window_manager");
     // "close box": the gate ends the program; "menu": Stop all channels, then File > E&xit
     QTest::addColumn<QString>("gate_by");
-    QTest::addColumn<bool>("confirm");     // the operator confirms the alarm before the gate
+    QTest::addColumn<bool>("confirm");  // the operator confirms the alarm before the gate
 
     QTest::newRow("openbox, close box, confirm, stop") << true << "close box" << true;
     QTest::newRow("openbox, close box, stop with the alarm open") << true << "close box" << false;

@@ -18,18 +18,18 @@
 
 #include <csignal>
 
-#include "base/clock.h"
 #include "app/mainfrm.h"
+#include "base/clock.h"
 #include "base/qt/operator_questions.h"
-#include "station/station.h"
 #include "display/qt/chart_page.h"
 #include "display/qt/relay_panel.h"
 #include "display/qt/system_tab.h"
-#include "widgets/qt/led.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "monitor/qt/frm_abort.h"
 #include "monitor/status_evaluation.h"
 #include "pty_pair.h"
+#include "station/station.h"
+#include "widgets/qt/led.h"
 
 using namespace tqv;
 using tqv::test::PtyPair;
@@ -39,8 +39,7 @@ namespace {
 // Sensor frame of 12 fields for sensor `a` with the given opacity and status word.
 QByteArray sensor_frame(int a, int opa, int status)
 {
-    return QString::asprintf(":%02X%04X004500670014008900A0%04X000000000123FFE90005AB\r\n", a, opa, status)
-        .toLatin1();
+    return QString::asprintf(":%02X%04X004500670014008900A0%04X000000000123FFE90005AB\r\n", a, opa, status).toLatin1();
 }
 
 QStringList lines_of(const QString& path)
@@ -124,8 +123,10 @@ private slots:
         questions_.asked.clear();
         questions_.answers.clear();
         set_operator_questions(&questions_);
-        line1_ = std::make_unique<PtyPair>(path(QStringLiteral("ports")), QStringLiteral("COM1"), QStringLiteral("far1"));
-        line2_ = std::make_unique<PtyPair>(path(QStringLiteral("ports")), QStringLiteral("COM2"), QStringLiteral("far2"));
+        line1_ = std::make_unique<PtyPair>(path(QStringLiteral("ports")), QStringLiteral("COM1"),
+                                           QStringLiteral("far1"));
+        line2_ = std::make_unique<PtyPair>(path(QStringLiteral("ports")), QStringLiteral("COM2"),
+                                           QStringLiteral("far2"));
         QVERIFY(line1_->ready() && line2_->ready());
     }
 
@@ -178,8 +179,8 @@ private slots:
         start_station();
         window_->menu_action("startstop")->trigger();
         QVERIFY(line1_->send(sensor_frame(0, 1, 0x00A1)));  // ready relay and alarm relay 1
-        QTRY_VERIFY_WITH_TIMEOUT(
-            window_->tab(0)->chart_page()->relay_panel()->led(RelayLed::Ready)->is_active(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window_->tab(0)->chart_page()->relay_panel()->led(RelayLed::Ready)->is_active(),
+                                 10000);
 
         // Nothing for three seconds: one "not connected" notice, LEDs dark.
         QTRY_VERIFY_WITH_TIMEOUT(station_->state.system(0).connected == kFalse, 10000);

@@ -98,7 +98,8 @@ public:
     // Mapped windows whose title is exactly `title`.
     QStringList windows(const QString& title) const
     {
-        const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+        const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"),
                                      QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
         return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
@@ -152,7 +153,8 @@ public:
     // The managed windows from bottom to top, as the window manager stacks them.
     QStringList stacking() const
     {
-        const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        const QString out = run(QStringLiteral("xprop"),
+                                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
         QStringList ids;
         static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
         for (auto it = hex.globalMatch(out); it.hasNext();)
@@ -175,8 +177,14 @@ public:
     // The window that has the keyboard.
     QString focused() const { return xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")}); }
 
-    void key(const QString& keys) const { xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), keys}); }
-    void type(const QString& text) const { xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text}); }
+    void key(const QString& keys) const
+    {
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), keys});
+    }
+    void type(const QString& text) const
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
+    }
     void click_at(const QPoint& p) const
     {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y()),
@@ -194,9 +202,9 @@ private:
             display_ = n;
             server_.setStandardOutputFile(QProcess::nullDevice());
             server_.setStandardErrorFile(QProcess::nullDevice());
-            server_.start(QStringLiteral("Xvfb"), {display(), QStringLiteral("-screen"), QStringLiteral("0"), size,
-                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                   QStringLiteral("-noreset")});
+            server_.start(QStringLiteral("Xvfb"),
+                          {display(), QStringLiteral("-screen"), QStringLiteral("0"), size, QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp"), QStringLiteral("-noreset")});
             if (!server_.waitForStarted(5000))
                 break;
             QElapsedTimer t;

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "base/clock.h"
 #include "app/mainfrm.h"
+#include "base/clock.h"
 #include "base/qt/operator_questions.h"
-#include "station/station.h"
 #include "display/qt/chart_cycle.h"
 #include "link/frame_interpretation.h"
+#include "station/station.h"
 
 namespace tqv::test {
 

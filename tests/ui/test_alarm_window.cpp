@@ -5,18 +5,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 #include "base/debug_trace.h"
-#include "station/station.h"
 #include "monitor/qt/alarm_sound.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "monitor/qt/frm_alert.h"
+#include "station/station.h"
 #include "station/station_status_sink.h"
 
 using namespace tqv;

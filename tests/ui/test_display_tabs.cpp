@@ -16,11 +16,11 @@
 
 #include "display/qt/chart_page.h"
 #include "display/qt/system_tab.h"
+#include "ui/display_fixture.h"
 #include "widgets/qt/led.h"
 #include "widgets/qt/linear_gauge.h"
 #include "widgets/qt/strip_chart.h"
 #include "widgets/qt/xy_plot.h"
-#include "ui/display_fixture.h"
 
 using namespace tqv;
 using tqv::test::DisplayFixture;
@@ -96,8 +96,8 @@ void TestDisplayTabs::setup_of_configured_and_unconfigured_systems()
     for (int s = 0; s < 6; ++s) {
         const bool configured = s < systems;
         auto* tab = f.find<QTabWidget>("SSTab1", s);
-        const QString suffix =
-            configured ? QStringLiteral("  TQV%1  Unit %2").arg(s + 1).arg(QChar('A' + s)) : "  not connected!";
+        const QString suffix = configured ? QStringLiteral("  TQV%1  Unit %2").arg(s + 1).arg(QChar('A' + s))
+                                          : "  not connected!";
         QCOMPARE(page_captions(tab), (QStringList{"XY graph " + suffix, "Gauges " + suffix, "COT " + suffix}));
 
         QCOMPARE(f.find<QAction>("start_channel", s)->isEnabled(), configured);
@@ -122,8 +122,8 @@ void TestDisplayTabs::setup_of_configured_and_unconfigured_systems()
         QStringList checks;
         for (int v = 0; v < 6; ++v)
             checks << f.find<QCheckBox>("CheckChartDisplay", 6 * s + v)->text();
-        QCOMPARE(checks, (QStringList{"Opacity", "OMC rel. to Almlevel", "Reference", "Temperature",
-                                      "Oilmist mg/l", "Transmission"}));
+        QCOMPARE(checks, (QStringList{"Opacity", "OMC rel. to Almlevel", "Reference", "Temperature", "Oilmist mg/l",
+                                      "Transmission"}));
         QStringList options;
         for (int k = 1; k <= 8; ++k)
             options << f.find<QRadioButton>("OptionDisplayGauge", 8 * s + k)->text();
@@ -398,8 +398,7 @@ void TestDisplayTabs::pre_alarm_leds_hold_while_the_main_alarm_lasts()
         {0x0001, "100000"},  // all clear
         {0x0101, "100100"},  // main alarm alone: the pre-alarm LED stays dark
         {0x0801, "100010"},  // temperature pre-alarm
-        {0x0401, "100011"},
-        {0x0C00, "000011"},
+        {0x0401, "100011"}, {0x0C00, "000011"},
     };
     for (const auto& step : steps) {
         f.record(0).sens_status[i] = static_cast<Word>(step.status);
@@ -489,8 +488,9 @@ void TestDisplayTabs::colours_of_relays_legend_and_sensor_leds()
     const QColor expected[] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 0}};
     for (int s : {0, 5})
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(f.find<QLabel>(QStringLiteral("sleg%1(%2)").arg(s + 1).arg(i))->palette().color(QPalette::WindowText),
-                     expected[i]);
+            QCOMPARE(
+                f.find<QLabel>(QStringLiteral("sleg%1(%2)").arg(s + 1).arg(i))->palette().color(QPalette::WindowText),
+                expected[i]);
     QCOMPARE(f.find<QLabel>("sleg3(15)")->palette().color(QPalette::WindowText), QColor(0, 64, 128));
 }
 

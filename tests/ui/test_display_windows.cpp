@@ -6,9 +6,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -25,11 +25,11 @@
 #include "display/qt/frm_select_sens.h"
 #include "display/qt/print_chart.h"
 #include "display/qt/system_tab.h"
+#include "ui/display_fixture.h"
 #include "widgets/qt/led.h"
 #include "widgets/qt/linear_gauge.h"
 #include "widgets/qt/strip_chart.h"
 #include "widgets/qt/xy_plot.h"
-#include "ui/display_fixture.h"
 
 using namespace tqv;
 using tqv::test::DisplayFixture;
@@ -180,7 +180,8 @@ void TestDisplayWindows::extended_view_shows_one_system()
     QCOMPARE(child<QLabel>(x, "Lbl_tddiff")->text(), "-2.3C 0.0C 0.0C ");
     auto* cot = child<XYPlot>(x, "iPlotX_cot");
     QCOMPARE(cot->points(0).size(), std::size_t{3});
-    QCOMPARE(cot->axis(XYPlot::Axis::Y).title, QString::fromUtf8("Temperature \xc2\xb0" "C"));
+    QCOMPARE(cot->axis(XYPlot::Axis::Y).title, QString::fromUtf8("Temperature \xc2\xb0"
+                                                                 "C"));
     QCOMPARE(child<XYPlot>(x, "iPlotX_diff")->points(1).size(), std::size_t{5});
 
     // Closing: ext_sys returns to 0 and the window is gone.
@@ -309,7 +310,8 @@ void TestDisplayWindows::print_window_options_and_preselection()
     int printed = -1;
     int print_sys = 0;
     {
-        frmselectprint window(f.st(), print_sys, [&printed](int s) { printed = s; }, f.window.get());
+        frmselectprint window(
+            f.st(), print_sys, [&printed](int s) { printed = s; }, f.window.get());
         QCOMPARE(window.windowTitle(), "Select print");
         QCOMPARE(child<QLabel>(&window, "Lblprintheader")->text(), "xy - diagram printout");
         QCOMPARE(child<QGroupBox>(&window, "Frmprint")->title(), "TQV system select");
@@ -326,7 +328,8 @@ void TestDisplayWindows::print_window_options_and_preselection()
 
     // The choice stays for the next opening, even when that system is dropped.
     f.st().max_tqvsys = 2;
-    frmselectprint window(f.st(), print_sys, [&printed](int s) { printed = s; }, f.window.get());
+    frmselectprint window(
+        f.st(), print_sys, [&printed](int s) { printed = s; }, f.window.get());
     QVERIFY(window.opt_print(2)->isChecked());
     QVERIFY(!window.opt_print(2)->isEnabled());
     child<QPushButton>(&window, "Cmd_ok")->click();
@@ -438,7 +441,8 @@ void TestDisplayWindows::operator_texts_show_as_written()
 
     // The print window's system options.
     int print_sys = 0;
-    frmselectprint window(f.st(), print_sys, [](int) {}, f.window.get());
+    frmselectprint window(
+        f.st(), print_sys, [](int) {}, f.window.get());
     QCOMPARE(shown_caption(window.opt_print(1)->text()), "System 2:   " + text);
 }
 

@@ -10,8 +10,8 @@
 #include "base/station_state.h"
 #include "logging/qt/frm_message_show.h"
 #include "logging/qt/frm_status_text.h"
-#include "logging/status_box.h"
 #include "logging/qt/status_box_view.h"
+#include "logging/status_box.h"
 
 using namespace tqv;
 

@@ -1,11 +1,11 @@
 // The boxes the operator answers while the station runs, on the real main
 // window: the event log's failure box tells once and does not wait, and
 // whatever dialog waits, the alarm window takes the operator's confirmation.
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMessageBox>
-#include <QAction>
-#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,12 +14,12 @@
 
 #include <memory>
 
-#include "base/clock.h"
 #include "app/mainfrm.h"
+#include "base/clock.h"
 #include "base/qt/operator_questions.h"
-#include "station/station.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "monitor/qt/frm_alert.h"
+#include "station/station.h"
 
 using namespace tqv;
 
@@ -199,8 +199,7 @@ void TestOperatorBoxes::alarm_is_confirmed_while_a_dialog_waits()
             // Through the window system, as a real click comes, so that a
             // window blocked by a modal one does not get it.
             auto* ack = alert->findChild<QPushButton*>("CmdAck");
-            QTest::mouseClick(alert->windowHandle(), Qt::LeftButton, {},
-                              ack->mapTo(alert, ack->rect().center()));
+            QTest::mouseClick(alert->windowHandle(), Qt::LeftButton, {}, ack->mapTo(alert, ack->rect().center()));
             confirmed = QTest::qWaitFor([&alert] { return alert.isNull() || alert->closing(); }, 5000);
         }
         if (alert)

@@ -17,7 +17,10 @@ using namespace tqv;
 
 namespace {
 
-QString nm(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+QString nm(const char* name, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
 
 struct ParameterPageSettings {
     QTemporaryDir dir;
@@ -70,7 +73,10 @@ QString box(QWidget& w, const char* name, int i)
     return b ? b->text() : QStringLiteral("<missing %1>").arg(nm(name, i));
 }
 
-QLabel* headline(QWidget& w, int i) { return w.findChild<QLabel*>(nm("LblVersion", i)); }
+QLabel* headline(QWidget& w, int i)
+{
+    return w.findChild<QLabel*>(nm("LblVersion", i));
+}
 
 }  // namespace
 
@@ -84,14 +90,17 @@ private slots:
         s.receive_parameters(1, "05K01");
         frmSetup w(s.st, *s.ini);
         const std::pair<const char*, const char*> expected[] = {
-            {"txt_idcode", "05K01"},        {"txt_Eva_ver", "V2.07 12.2025"}, {"Txt_eva_snr", "00471123"},
-            {"Txt_eva_nrsens", "12"},       {"Txt_almlevel", "70"},          {"Txt_prealarmlevel", "50"},
-            {"Txt_talmlevel", "95"},        {"Txt_talmplevel", "85"},        {"Txt_trsdirty", "300"},
-            {"Txt_trshyst", "20"},          {"Txt_opalimit", "5"},           {"Txt_malarmlevel2", "OFF"},
-            {"Txt_alm2sensor", "3"},        {"Txt_td_ena", "1"},             {"Txt_td_ssens", "1"},
-            {"Txt_td_nsens", "6"},          {"Txt_td_alarmlevel", "40"},     {"Txt_td_palarmlevel", "30"},
-            {"Txt_td_almena", "0"},         {"Txt_td_talminh", "-15"},       {"Txt_talmlevel2", "99"},
-            {"Txt_talmplevel2", "-1"},
+            {"txt_idcode", "05K01"},     {"txt_Eva_ver", "V2.07 12.2025"},
+            {"Txt_eva_snr", "00471123"}, {"Txt_eva_nrsens", "12"},
+            {"Txt_almlevel", "70"},      {"Txt_prealarmlevel", "50"},
+            {"Txt_talmlevel", "95"},     {"Txt_talmplevel", "85"},
+            {"Txt_trsdirty", "300"},     {"Txt_trshyst", "20"},
+            {"Txt_opalimit", "5"},       {"Txt_malarmlevel2", "OFF"},
+            {"Txt_alm2sensor", "3"},     {"Txt_td_ena", "1"},
+            {"Txt_td_ssens", "1"},       {"Txt_td_nsens", "6"},
+            {"Txt_td_alarmlevel", "40"}, {"Txt_td_palarmlevel", "30"},
+            {"Txt_td_almena", "0"},      {"Txt_td_talminh", "-15"},
+            {"Txt_talmlevel2", "99"},    {"Txt_talmplevel2", "-1"},
         };
         for (const auto& [name, text] : expected)
             QCOMPARE(box(w, name, 1), QString::fromLatin1(text));
@@ -172,7 +181,9 @@ private slots:
                 darkest = qMin(darkest, QColor(image.pixel(x, y)).lightness());
         QVERIFY2(qAbs(darkest - normal.lightness()) < qAbs(darkest - grey.lightness()),
                  qPrintable(QStringLiteral("darkest %1, normal %2, grey %3")
-                                .arg(darkest).arg(normal.lightness()).arg(grey.lightness())));
+                                .arg(darkest)
+                                .arg(normal.lightness())
+                                .arg(grey.lightness())));
     }
 
     void main_alarm_level_2_of_100_reads_off_data()

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "base/ini_file.h"
-#include "base/qt/operator_questions.h"
 #include "base/password.h"
+#include "base/qt/operator_questions.h"
 #include "base/station_state.h"
 #include "setup/qt/frm_pwd.h"
 #include "setup/qt/frm_scale.h"
@@ -18,7 +18,10 @@ using namespace tqv;
 
 namespace {
 
-QString nm(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+QString nm(const char* name, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
 
 struct Config {
     QTemporaryDir dir;
@@ -26,11 +29,20 @@ struct Config {
     Config() { ini = std::make_unique<IniFile>(dir.filePath(QStringLiteral("TQV-Zidavi6RUZ.ini")).toStdString()); }
 };
 
-QRadioButton* option(QWidget& w, const char* name, int i) { return w.findChild<QRadioButton*>(nm(name, i)); }
+QRadioButton* option(QWidget& w, const char* name, int i)
+{
+    return w.findChild<QRadioButton*>(nm(name, i));
+}
 
-QLineEdit* field(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+QLineEdit* field(QWidget& w, const char* name)
+{
+    return w.findChild<QLineEdit*>(QString::fromLatin1(name));
+}
 
-QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+QPushButton* button(QWidget& w, const char* name)
+{
+    return w.findChild<QPushButton*>(QString::fromLatin1(name));
+}
 
 // A click on the option's indicator (the button may be wider than its caption).
 // Types the old password and the new one twice, as the operator does.
@@ -41,14 +53,21 @@ void type_passwords(QWidget& w, const QString& old_password, const QString& new1
     QTest::keyClicks(field(w, "newpasswd2"), new2);
 }
 
-void click_option(QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+void click_option(QRadioButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
 
 }  // namespace
 
 class TestScalePassword : public QObject {
     Q_OBJECT
 private slots:
-    void init() { set_operator_questions(&questions_); questions_ = {}; }
+    void init()
+    {
+        set_operator_questions(&questions_);
+        questions_ = {};
+    }
     void cleanup() { set_operator_questions(nullptr); }
 
     void scale_window_selects_the_current_settings_data()

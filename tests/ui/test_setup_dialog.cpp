@@ -32,7 +32,10 @@ using namespace tqv;
 
 namespace {
 
-QString nm(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+QString nm(const char* name, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
 
 // Four configured systems on ports 3, 4, 5 and 7; ports 1, 3, 4, 5 and 12
 // were found. System 4 has a baud rate typed into the file by hand.
@@ -277,9 +280,9 @@ private slots:
         SetupDialogSettings s;
         frmSetup w(s.st, *s.ini);
         w.show();
-        choose_next(child<QComboBox>(w, nm("Select_com", 0)));  // COM3 -> COM4
+        choose_next(child<QComboBox>(w, nm("Select_com", 0)));   // COM3 -> COM4
         choose_next(child<QComboBox>(w, nm("select_baud", 1)));  // 9600 -> 19200
-        QCOMPARE(s.st.comport.at(0), Word(3));  // nothing stored before OK
+        QCOMPARE(s.st.comport.at(0), Word(3));                   // nothing stored before OK
         click(w, "cmd_OK");
         QCOMPARE(s.st.comport.at(0), Word(4));
         QCOMPARE(s.st.baudrate.at(1), std::string("19200"));
@@ -380,9 +383,9 @@ private slots:
         const auto inputs = frame->findChildren<QWidget*>();
         int editable = 0;
         for (QWidget* c : inputs)
-            if ((qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractButton*>(c)
-                 || qobject_cast<QScrollBar*>(c))
-                && c->isEnabled())
+            if ((qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractButton*>(c) ||
+                 qobject_cast<QScrollBar*>(c)) &&
+                c->isEnabled())
                 ++editable;
         QCOMPARE(editable, 0);
         // The rows are also disabled in their own right, so a refresh does
@@ -675,11 +678,11 @@ private slots:
         const QByteArray after = file_bytes(s.ini_path());
         QCOMPARE(after, file_bytes(reference_path));
 
-        for (const char* line : {"[Other]\r\ncomport 1=99\r\n", "passwd=secret\r\n", "IPAdr=10.0.0.5\r\n",
-                                 "comport 5= 9\r\n", "Sensor_location1_0=Cyl 1\r\n", "max_tqvsys= 4\r\n",
-                                 "comport 1= 3\r\n", "comport 2= 5\r\n", "baudrate4=4800\r\n",
-                                 "text_almrel1 1=Stop engine\r\n", "location 3=Bow\r\n", "eventfile_ena= 1\r\n",
-                                 "autostart=0\r\n", "upd_periode= 500\r\n"})
+        for (const char* line :
+             {"[Other]\r\ncomport 1=99\r\n", "passwd=secret\r\n", "IPAdr=10.0.0.5\r\n", "comport 5= 9\r\n",
+              "Sensor_location1_0=Cyl 1\r\n", "max_tqvsys= 4\r\n", "comport 1= 3\r\n", "comport 2= 5\r\n",
+              "baudrate4=4800\r\n", "text_almrel1 1=Stop engine\r\n", "location 3=Bow\r\n", "eventfile_ena= 1\r\n",
+              "autostart=0\r\n", "upd_periode= 500\r\n"})
             QVERIFY2(after.contains(line), line);
         QVERIFY(!after.contains("comport 6"));
         QVERIFY(!after.contains("MAX_TQVSYS"));

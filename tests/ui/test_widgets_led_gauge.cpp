@@ -10,9 +10,9 @@
 #include "widgets/qt/led.h"
 #include "widgets/qt/linear_gauge.h"
 
+using tqv::Led;
 using tqv::LinearGauge;
 using tqv::UpdateScope;
-using tqv::Led;
 
 class TestLedGauge : public QObject {
     Q_OBJECT

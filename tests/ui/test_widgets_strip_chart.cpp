@@ -24,8 +24,7 @@ constexpr double kMsPerDay = 86400000.0;
 
 // A chart with a clock the test moves by hand.
 struct ChartWithClock {
-    explicit ChartWithClock(std::size_t capacity = tqv::SampleHistory::kDefaultCapacity)
-        : chart(nullptr, capacity)
+    explicit ChartWithClock(std::size_t capacity = tqv::SampleHistory::kDefaultCapacity) : chart(nullptr, capacity)
     {
         chart.set_time_source([this] { return now; });
         chart.resize(640, 300);
@@ -173,7 +172,9 @@ void TestStripChart::bracket_shares_one_row_and_one_repaint()
     QCOMPARE(f.chart.paint_count(), paints + 1);
 
     // An empty bracket changes nothing and asks for nothing.
-    { const UpdateScope scope(f.chart); }
+    {
+        const UpdateScope scope(f.chart);
+    }
     QCOMPARE(f.chart.update_requests(), requests + 1);
 }
 
@@ -261,8 +262,7 @@ void TestStripChart::ring_keeps_newest_rows_in_order()
     QCOMPARE(f.chart.row_count(), std::size_t(86400));
     for (std::size_t r = 0; r < f.chart.row_count(); ++r) {
         const int i = static_cast<int>(r) + 123;
-        if (f.chart.row_time(r) != start + qint64(i) * 250 ||
-            f.chart.sample(0, r).value_or(-1) != (i % 30000) / 10.0)
+        if (f.chart.row_time(r) != start + qint64(i) * 250 || f.chart.sample(0, r).value_or(-1) != (i % 30000) / 10.0)
             QFAIL(qPrintable(QString("row %1 is not sample %2").arg(r).arg(i)));
     }
 
@@ -476,7 +476,8 @@ void TestStripChart::line_styles_and_widths()
     }
     int painter_best = 0;
     for (int y = plot.top(); y <= plot.bottom(); ++y)
-        painter_best = std::max(painter_best, count_pixels(through_painter, QRect(plot.left(), y, plot.width(), 1), colour));
+        painter_best = std::max(painter_best,
+                                count_pixels(through_painter, QRect(plot.left(), y, plot.width(), 1), colour));
     QCOMPARE(painter_best < drawn_span * 3 / 4, dashed);
 }
 

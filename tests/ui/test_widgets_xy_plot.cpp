@@ -11,8 +11,8 @@
 
 #include "widgets/qt/xy_plot.h"
 
-using tqv::XYPlot;
 using tqv::UpdateScope;
+using tqv::XYPlot;
 using Axis = tqv::XYPlot::Axis;
 
 namespace {
@@ -137,8 +137,7 @@ void TestXYPlot::points_joined_in_order_of_addition()
 
     const QRectF area = plot.plot_area(QRectF(plot.rect()), &plot);
     auto at = [&](double x, double y) {
-        return QPointF(area.left() + x / 10 * area.width(),
-                       area.bottom() - (y - y_minimum) / y_span * area.height());
+        return QPointF(area.left() + x / 10 * area.width(), area.bottom() - (y - y_minimum) / y_span * area.height());
     };
     const QImage image = render(plot);
     const double middle = (low + high) / 2;

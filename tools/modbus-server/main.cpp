@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     ::getsockname(s.listen_fd, reinterpret_cast<sockaddr*>(&addr), &len);
     print("listening 127.0.0.1 " + std::to_string(ntohs(addr.sin_port)) + "\n");
 
-    struct stat st{};
+    struct stat st {};
     s.stdin_is_pipe = ::fstat(STDIN_FILENO, &st) == 0 && S_ISFIFO(st.st_mode);
 
     RegisterDump dump(s.mapping->tab_registers);

@@ -65,18 +65,14 @@ bool ReplyDelivery::deliver(int fd, const std::vector<std::uint8_t>& reply, Faul
     switch (fault) {
     case Fault::None:
     case Fault::Exception:
-    case Fault::ExceptionFirst:
-        return send_all(fd, reply.data(), reply.size());
-    case Fault::Silent:
-        return true;
+    case Fault::ExceptionFirst: return send_all(fd, reply.data(), reply.size());
+    case Fault::Silent: return true;
     case Fault::Garbage: {
         // Protocol identifier and length field that no reply can have.
         static const std::uint8_t garbage[] = {0x00, 0x00, 0xAB, 0xCD, 0xFF, 0xFF, 0x01, 0x10, 0xDE, 0xAD, 0xBE, 0xEF};
         return send_all(fd, garbage, sizeof garbage);
     }
-    case Fault::CloseMidReply:
-        send_all(fd, reply.data(), reply.size() / 2);
-        return false;
+    case Fault::CloseMidReply: send_all(fd, reply.data(), reply.size() / 2); return false;
     case Fault::Split: {
         const std::size_t first = reply.size() < 5 ? reply.size() : 5;
         if (!send_all(fd, reply.data(), first))

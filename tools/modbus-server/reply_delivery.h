@@ -23,8 +23,8 @@ public:
 
     // The reply libmodbus gives to query (applying a write to mapping), or
     // an exception reply with code 2 when exception is set.
-    std::vector<std::uint8_t> build(modbus_t* ctx, const std::uint8_t* query, int length,
-                                    modbus_mapping_t* mapping, bool exception);
+    std::vector<std::uint8_t> build(modbus_t* ctx, const std::uint8_t* query, int length, modbus_mapping_t* mapping,
+                                    bool exception);
 
     // Sends reply to the client socket fd as fault says. Returns false when
     // the client connection is to be closed.

@@ -63,14 +63,22 @@ bool parse_int(const char* text, long lo, long hi, long& out)
 
 std::optional<Fault> parse_fault(const std::string& s)
 {
-    if (s == "none") return Fault::None;
-    if (s == "silent") return Fault::Silent;
-    if (s == "garbage") return Fault::Garbage;
-    if (s == "close-mid-reply") return Fault::CloseMidReply;
-    if (s == "split") return Fault::Split;
-    if (s == "double") return Fault::Double;
-    if (s == "exception") return Fault::Exception;
-    if (s == "exception-first") return Fault::ExceptionFirst;
+    if (s == "none")
+        return Fault::None;
+    if (s == "silent")
+        return Fault::Silent;
+    if (s == "garbage")
+        return Fault::Garbage;
+    if (s == "close-mid-reply")
+        return Fault::CloseMidReply;
+    if (s == "split")
+        return Fault::Split;
+    if (s == "double")
+        return Fault::Double;
+    if (s == "exception")
+        return Fault::Exception;
+    if (s == "exception-first")
+        return Fault::ExceptionFirst;
     return std::nullopt;
 }
 
@@ -144,7 +152,8 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code)
         } else if (a == "--fault") {
             const auto f = value ? parse_fault(value) : std::nullopt;
             if (!f)
-                return fail("--fault needs none, silent, garbage, close-mid-reply, split, double, exception or exception-first");
+                return fail("--fault needs none, silent, garbage, close-mid-reply, split, double, exception or "
+                            "exception-first");
             o.fault = *f;
             ++i;
         } else if (a == "--fault-after") {

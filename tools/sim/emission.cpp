@@ -13,7 +13,9 @@ const char* kind_name(EmissionKind kind) {
     return "?";
 }
 
-bool is_frame(EmissionKind kind) { return kind != EmissionKind::stray; }
+bool is_frame(EmissionKind kind) {
+    return kind != EmissionKind::stray;
+}
 
 EmissionKind classify_frame(std::string_view frame) {
     auto digit = [](char c) -> int {

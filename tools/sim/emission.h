@@ -31,9 +31,9 @@ struct Emission {
     double at = 0;  // seconds from the evaluator's start
     EmissionKind kind = EmissionKind::sensor;
     std::string bytes;
-    int sensor = -1;          // sensor index of a sensor frame
-    SensorValues values{};    // what a sensor frame carries
-    std::string step;         // scenario step in force
+    int sensor = -1;        // sensor index of a sensor frame
+    SensorValues values{};  // what a sensor frame carries
+    std::string step;       // scenario step in force
 };
 
 // Seconds the bytes take on a line of this baud rate: ten bit times a byte

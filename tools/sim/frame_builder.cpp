@@ -59,8 +59,7 @@ int sensor_frame_length(int fields) {
 
 std::string hex4(int value) {
     const unsigned v = static_cast<unsigned>(value) & 0xFFFFu;
-    return {kDigits[(v >> 12) & 0xF], kDigits[(v >> 8) & 0xF], kDigits[(v >> 4) & 0xF],
-            kDigits[v & 0xF]};
+    return {kDigits[(v >> 12) & 0xF], kDigits[(v >> 8) & 0xF], kDigits[(v >> 4) & 0xF], kDigits[v & 0xF]};
 }
 
 std::string hex2(int value) {
@@ -85,9 +84,8 @@ std::string close_frame(std::string_view body) {
 std::string sensor_frame(int address, const SensorValues& v, int fields) {
     if (address < 0 || address > 15) throw std::invalid_argument("sensor address must be 0..15");
     if (!valid_field_count(fields)) throw std::invalid_argument("sensor frames have 7, 9, 11 or 12 fields");
-    const int all[12] = {v.opa,         v.omc_rel,    v.ref,       v.temp,
-                         v.oilmist,     v.trans,      v.sens_status, v.sens_error,
-                         v.eva_error,   v.cot_temp,   v.tdiff,     v.peak_accel};
+    const int all[12] = {v.opa,         v.omc_rel,    v.ref,       v.temp,     v.oilmist, v.trans,
+                         v.sens_status, v.sens_error, v.eva_error, v.cot_temp, v.tdiff,   v.peak_accel};
     std::string body = ":" + hex2(address);
     for (int i = 0; i < fields; ++i) body += hex4(all[i]);
     return close_frame(body);

@@ -38,11 +38,11 @@ inline constexpr int kTextAddress = 0x80;
 // The parameter block, in frame order. Texts are cut or padded with blanks
 // to their fixed widths when the frame is built.
 struct ParameterSet {
-    std::string idcode = "05K01";         // 5 characters
-    std::string eva_ver = "V3.16 SIM";    // 13 characters
+    std::string idcode = "05K01";               // 5 characters
+    std::string eva_ver = "V3.16 SIM";          // 13 characters
     std::string reserved = "0000000000000000";  // 16 characters the station skips
-    std::string eva_snr = "SIM00001";     // 8 characters
-    int eva_nrsens = 8;                   // two hex digits
+    std::string eva_snr = "SIM00001";           // 8 characters
+    int eva_nrsens = 8;                         // two hex digits
     // almlevel, prealarmlevel, talmlevel, talmplevel, trsdirty, trshyst,
     // opalimit, malarmlevel2, alm2sensor, td_ssens, td_nsens, td_ena,
     // td_alarmlevel, td_palarmlevel, td_almena, td_talminh, talmlevel2,

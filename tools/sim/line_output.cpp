@@ -17,7 +17,9 @@ namespace tqv::sim {
 
 namespace {
 
-std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string errno_text(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 // Creates the directory and its missing parents.
 bool make_dirs(const std::string& dir, std::string& error) {
@@ -44,14 +46,13 @@ bool baud_constant(int baud, speed_t& out) {
     static constexpr struct {
         int baud;
         speed_t code;
-    } kRates[] = {{50, B50},         {75, B75},         {110, B110},       {134, B134},
-                  {150, B150},       {200, B200},       {300, B300},       {600, B600},
-                  {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
-                  {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
-                  {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
-                  {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
-                  {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000},
-                  {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000}};
+    } kRates[] = {
+        {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
+        {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
+        {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
+        {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+        {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000}};
     for (const auto& r : kRates) {
         if (r.baud == baud) {
             out = r.code;
@@ -189,8 +190,8 @@ LineOutput::WriteResult LineOutput::write(std::string_view bytes, int wait_ms, s
             last_error_ = errno_text("cannot write to " + detail_);
             return WriteResult::failed;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
         if (left.count() <= 0) return WriteResult::dropped;
         pollfd p{fd_, POLLOUT, 0};
         ::poll(&p, 1, static_cast<int>(left.count()));

@@ -42,11 +42,11 @@ private:
     LineOutput() = default;
 
     int fd_ = -1;
-    int slave_fd_ = -1;         // our own hold on the station end of a pseudo-terminal
+    int slave_fd_ = -1;  // our own hold on the station end of a pseudo-terminal
     bool owns_fd_ = true;
     std::string name_;
     std::string detail_;
-    std::string link_path_;     // symlink to remove at exit
+    std::string link_path_;  // symlink to remove at exit
     std::string link_target_;
     std::string last_error_;
 };

@@ -27,13 +27,19 @@ using tqv::sim::EmissionKind;
 // station has read what is in flight. A second one ends the program at once.
 volatile std::sig_atomic_t g_signals = 0;
 
-bool stop_requested() { return g_signals >= 1; }
-bool abort_requested() { return g_signals >= 2; }
+bool stop_requested() {
+    return g_signals >= 1;
+}
+bool abort_requested() {
+    return g_signals >= 2;
+}
 
 // Lateness up to this is made up by sending the next frames back to back.
 constexpr double kMaxLate = 0.2;
 
-void on_signal(int) { g_signals = g_signals + 1; }
+void on_signal(int) {
+    g_signals = g_signals + 1;
+}
 
 void install_signals() {
     struct sigaction sa {};
@@ -168,9 +174,7 @@ bool open_evaluators(const tqv::sim::SimOptions& opt, std::vector<Evaluator>& ev
                 case tqv::sim::OutputKind::device:
                     ev.line = tqv::sim::LineOutput::open_device(ev.options.device, ev.options.baud, error);
                     break;
-                case tqv::sim::OutputKind::standard_output:
-                    ev.line = tqv::sim::LineOutput::open_stdout();
-                    break;
+                case tqv::sim::OutputKind::standard_output: ev.line = tqv::sim::LineOutput::open_stdout(); break;
             }
         }
         if (!ev.source || !ev.line) {
@@ -271,8 +275,10 @@ void linger_until_read(std::vector<Evaluator>& evaluators, const tqv::sim::SimOp
     while (!abort_requested() && now_seconds() < linger_end) {
         bool unread = false;
         for (Evaluator& ev : evaluators) unread = unread || ev.line->unread_bytes() > 0;
-        if (unread) quiet_since = now_seconds();
-        else if (now_seconds() - quiet_since >= kSettle) break;
+        if (unread)
+            quiet_since = now_seconds();
+        else if (now_seconds() - quiet_since >= kSettle)
+            break;
         sleep_until(std::min(linger_end, now_seconds() + 0.02), abort_requested);
     }
 }

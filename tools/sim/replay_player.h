@@ -15,10 +15,10 @@
 namespace tqv::sim {
 
 struct ReplayConfig {
-    double speed = 1.0;    // > 0
+    double speed = 1.0;  // > 0
     int baud = 57600;
     double gap_ms = 0;
-    double max_gap = -1;   // seconds; a longer pause in the log is shortened to this; < 0: no cap
+    double max_gap = -1;  // seconds; a longer pause in the log is shortened to this; < 0: no cap
 };
 
 class ReplayPlayer final : public EmissionSource {
@@ -34,13 +34,13 @@ private:
     std::unique_ptr<std::istream> in_;
     SlgReader reader_;
     ReplayConfig config_;
-    std::deque<SlgLine> group_;     // frames left of the current second
+    std::deque<SlgLine> group_;  // frames left of the current second
     std::size_t group_size_ = 0;
     std::size_t group_pos_ = 0;
     std::optional<SlgLine> lookahead_;
     bool started_ = false;
     std::int64_t last_stamp_ = 0;
-    double log_clock_ = 0;          // seconds of log time from the first frame
+    double log_clock_ = 0;  // seconds of log time from the first frame
     double line_free_ = 0;
 };
 

@@ -13,9 +13,9 @@ namespace {
 // Values of one sensor while a moment is being worked out, before they are
 // rounded into the fields of its frame.
 struct RawSensor {
-    double temp = 0;     // degrees
-    double cot = 0;      // tenths of a degree
-    double oil = 0;      // tenths of mg/l
+    double temp = 0;  // degrees
+    double cot = 0;   // tenths of a degree
+    double oil = 0;   // tenths of mg/l
     double ref = 0;
     double trans = 0;
     double peak = 0;
@@ -30,16 +30,24 @@ using RawEvaluator = std::array<RawSensor, 16>;
 // Noise streams: sixteen per sensor, one for the engine.
 constexpr std::uint64_t kEngineStream = 1000;
 constexpr std::uint64_t kOffsetStream = 2000;
-std::uint64_t stream(int sensor, int quantity) { return static_cast<std::uint64_t>(sensor * 16 + quantity); }
+std::uint64_t stream(int sensor, int quantity) {
+    return static_cast<std::uint64_t>(sensor * 16 + quantity);
+}
 
 int clamp_int(double v, int lo, int hi) {
     if (!(v == v)) return lo;  // NaN
     const double r = std::round(v);
     return static_cast<int>(std::clamp(r, static_cast<double>(lo), static_cast<double>(hi)));
 }
-int unsigned12(double v) { return clamp_int(v, 0, 0x0FFF); }
-int signed16(double v) { return clamp_int(v, -32768, 32767); }
-double lerp(double a, double b, double p) { return a + (b - a) * p; }
+int unsigned12(double v) {
+    return clamp_int(v, 0, 0x0FFF);
+}
+int signed16(double v) {
+    return clamp_int(v, -32768, 32767);
+}
+double lerp(double a, double b, double p) {
+    return a + (b - a) * p;
+}
 
 void base_values(const ScenarioConfig& c, RawEvaluator& raw, double t) {
     const auto seed = c.seed;
@@ -61,16 +69,21 @@ void base_values(const ScenarioConfig& c, RawEvaluator& raw, double t) {
 
 void sensor_fault_values(RawSensor& r, int bit) {
     switch (bit) {
-        case 3: r.trans = 1150; break;   // TRS high
-        case 4: r.trans = 700; break;    // TRS dirty
-        case 6: r.temp = -25; r.cot = -250; break;   // temperature low
-        case 7: r.temp = 130; r.cot = 1300; break;   // temperature high
+        case 3: r.trans = 1150; break;  // TRS high
+        case 4: r.trans = 700; break;   // TRS dirty
+        case 6:
+            r.temp = -25;
+            r.cot = -250;
+            break;  // temperature low
+        case 7:
+            r.temp = 130;
+            r.cot = 1300;
+            break;  // temperature high
         default: break;
     }
 }
 
-void apply_step(const ScenarioConfig& c, RawEvaluator& raw, int target, const ScenarioStep& step,
-                double p) {
+void apply_step(const ScenarioConfig& c, RawEvaluator& raw, int target, const ScenarioStep& step, double p) {
     RawSensor& r = raw[static_cast<std::size_t>(target)];
     const ParameterSet& par = c.params;
     const double pre = par.prealarmlevel();
@@ -78,11 +91,8 @@ void apply_step(const ScenarioConfig& c, RawEvaluator& raw, int target, const Sc
     switch (step.effect) {
         case StepEffect::normal:
         case StepEffect::silent:
-        case StepEffect::disturbed:
-            break;
-        case StepEffect::oil_rising:
-            r.oil = lerp(r.oil, pre * 0.95, p);
-            break;
+        case StepEffect::disturbed: break;
+        case StepEffect::oil_rising: r.oil = lerp(r.oil, pre * 0.95, p); break;
         case StepEffect::oil_pre:
             r.oil = lerp(pre, alm, 0.2 + 0.6 * p);
             r.status |= kOilPre;
@@ -91,9 +101,7 @@ void apply_step(const ScenarioConfig& c, RawEvaluator& raw, int target, const Sc
             r.oil = alm * (1.1 + 0.4 * p);
             r.status |= kOilMain | kOilPre;
             break;
-        case StepEffect::oil_falling:
-            r.oil = lerp(pre * 0.9, r.oil, p);
-            break;
+        case StepEffect::oil_falling: r.oil = lerp(pre * 0.9, r.oil, p); break;
         case StepEffect::temp_pre:
             r.temp = (par.talmplevel() + par.talmlevel()) / 2.0 + 0.3 * p;
             r.cot = r.temp * 10.0;
@@ -121,9 +129,7 @@ void apply_step(const ScenarioConfig& c, RawEvaluator& raw, int target, const Sc
             // The evaluator error word travels in sensor 1's frame.
             raw[0].eva |= 1 << step.bit;
             break;
-        case StepEffect::inhibited:
-            r.status |= kInhibited;
-            break;
+        case StepEffect::inhibited: r.status |= kInhibited; break;
         case StepEffect::inhibited_oil_high:
             // An inhibited sensor reports its oil mist but raises no alarm.
             r.status |= kInhibited;
@@ -217,8 +223,7 @@ std::vector<ScenarioStep> sensor_fault_steps(double T) {
 }
 std::vector<ScenarioStep> evaluator_fault_steps(double T) {
     std::vector<ScenarioStep> steps{{"normal", T, StepEffect::normal}};
-    for (int bit : {0, 1, 2, 8})
-        steps.push_back({evaluator_fault_name(bit), T, StepEffect::evaluator_fault, bit});
+    for (int bit : {0, 1, 2, 8}) steps.push_back({evaluator_fault_name(bit), T, StepEffect::evaluator_fault, bit});
     return steps;
 }
 std::vector<ScenarioStep> inhibit_steps(double T) {
@@ -245,8 +250,8 @@ std::vector<ScenarioStep> steps_for(const std::string& name, double T, double lo
     if (name == "noise") return noise_steps(T);
     if (name == "tour") {
         std::vector<ScenarioStep> all;
-        for (const char* part : {"oilmist-alarm", "temp-alarm", "tdiff-alarm", "sensor-fault", "eva-fault",
-                                 "inhibit", "link-loss", "noise"}) {
+        for (const char* part : {"oilmist-alarm", "temp-alarm", "tdiff-alarm", "sensor-fault", "eva-fault", "inhibit",
+                                 "link-loss", "noise"}) {
             for (ScenarioStep s : steps_for(part, T, loss)) {
                 s.name = std::string(part) + ": " + s.name;
                 all.push_back(std::move(s));
@@ -337,7 +342,9 @@ std::size_t Scenario::step_index(double t, double* end) const {
     return steps_.size() - 1;
 }
 
-const ScenarioStep& Scenario::step_at(double t) const { return steps_[step_index(t, nullptr)]; }
+const ScenarioStep& Scenario::step_at(double t) const {
+    return steps_[step_index(t, nullptr)];
+}
 
 double Scenario::step_end(double t) const {
     double end = 0;

@@ -40,12 +40,12 @@ enum class StepEffect {
     temp_main,
     tdiff_pre,
     tdiff_main,
-    sensor_fault,      // bit: the sensor error bit
-    evaluator_fault,   // bit: the evaluator error bit
+    sensor_fault,     // bit: the sensor error bit
+    evaluator_fault,  // bit: the evaluator error bit
     inhibited,
     inhibited_oil_high,
-    silent,            // the evaluator sends nothing
-    disturbed,         // stray bytes and broken frames between the frames
+    silent,     // the evaluator sends nothing
+    disturbed,  // stray bytes and broken frames between the frames
 };
 
 struct ScenarioStep {
@@ -58,10 +58,10 @@ struct ScenarioStep {
 struct ScenarioConfig {
     std::string name = "normal";
     std::uint64_t seed = 1;
-    int sensors = 8;             // 1..16
-    int target = 0;              // sensor number 1..sensors the steps act on; 0 = default
-    double step_seconds = 10;    // length of each step
-    double loss_seconds = 0;     // length of a link loss; 0 = step_seconds
+    int sensors = 8;           // 1..16
+    int target = 0;            // sensor number 1..sensors the steps act on; 0 = default
+    double step_seconds = 10;  // length of each step
+    double loss_seconds = 0;   // length of a link loss; 0 = step_seconds
     ParameterSet params = default_parameters(8);
 };
 

@@ -54,9 +54,7 @@ Emission ScenarioPlayer::disturbance_for(const Emission& frame, std::uint64_t fr
             }
             break;
         }
-        case 1:
-            e.bytes = good.substr(0, 3 + detail % fields_span);
-            break;
+        case 1: e.bytes = good.substr(0, 3 + detail % fields_span); break;
         case 2: {
             static constexpr char kBad[] = {'G', ' ', 'x', '?', '-'};
             e.bytes = good;

@@ -14,11 +14,11 @@
 namespace tqv::sim {
 
 struct PlayerConfig {
-    int fields = 11;          // 7, 9, 11 or 12
+    int fields = 11;  // 7, 9, 11 or 12
     int baud = 57600;
-    double gap_ms = 0;        // pause after each emission
-    int param_every = 10;     // a parameter frame every N cycles; 0 = only at the start
-    int max_cycles = 0;       // stop after this many cycles; 0 = never
+    double gap_ms = 0;     // pause after each emission
+    int param_every = 10;  // a parameter frame every N cycles; 0 = only at the start
+    int max_cycles = 0;    // stop after this many cycles; 0 = never
 };
 
 class ScenarioPlayer final : public EmissionSource {

@@ -143,12 +143,11 @@ const std::map<std::string, EvaluatorSetter>& evaluator_setters() {
     return setters;
 }
 
-const std::set<std::string> kValueOptions{"--portdir", "--count", "--duration", "--linger",
-                                          "--sent-log", "--port", "--systems", "--device"};
+const std::set<std::string> kValueOptions{"--portdir",  "--count", "--duration", "--linger",
+                                          "--sent-log", "--port",  "--systems",  "--device"};
 
 std::string check_evaluators(SimOptions& o) {
-    if (o.evaluators.empty())
-        return "no evaluator to play: give --port N, --systems K, --device PATH or --stdout";
+    if (o.evaluators.empty()) return "no evaluator to play: give --port N, --systems K, --device PATH or --stdout";
     std::set<int> ports;
     int outs = 0;
     for (const EvaluatorOptions& e : o.evaluators) {

@@ -14,8 +14,8 @@ enum class OutputKind { pty, device, standard_output };
 
 struct EvaluatorOptions {
     OutputKind output = OutputKind::pty;
-    int port = 0;              // COM number for a pseudo-terminal
-    std::string device;        // path for --device
+    int port = 0;        // COM number for a pseudo-terminal
+    std::string device;  // path for --device
     std::string scenario = "normal";
     std::uint64_t seed = 1;
     bool seed_given = false;
@@ -27,19 +27,19 @@ struct EvaluatorOptions {
     double step_seconds = 10;
     double loss_seconds = 0;
     int target = 0;
-    std::string replay;        // measurement log to play instead of a scenario
+    std::string replay;  // measurement log to play instead of a scenario
     double speed = 1.0;
     double max_gap = -1;
     std::string idcode = "05K01";
     std::string version = "V3.16 SIM";
-    std::string serial;        // empty: derived from the port number
+    std::string serial;  // empty: derived from the port number
 };
 
 struct SimOptions {
     std::string portdir = "ports";
-    long long count = -1;      // frames per evaluator; < 0: no limit
+    long long count = -1;  // frames per evaluator; < 0: no limit
     bool once = false;
-    double duration = -1;      // seconds; < 0: no limit
+    double duration = -1;  // seconds; < 0: no limit
     double linger = 2.0;
     std::string sent_log;
     bool pace = true;

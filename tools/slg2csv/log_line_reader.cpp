@@ -1,6 +1,5 @@
 #include "log_line_reader.h"
 
-
 namespace tqv::slg {
 
 LineSplitter::LineSplitter(std::size_t max_length) : max_length_(max_length) {}

@@ -12,14 +12,12 @@ namespace {
 constexpr std::string_view kHeaderPrefix = ":89 TQV Logger ";
 
 constexpr const char* kColumnNames[kColumnCount] = {
-    "kind", "date", "time", "iso_time", "location", "sensor", "fields",
-    "opa", "omc_rel", "ref", "temp", "oilmist", "trans", "sens_status", "sens_error", "eva_error", "cot_temp",
-    "tdiff", "peak_accel",
-    "idcode", "eva_ver", "eva_snr", "eva_nrsens",
-    "almlevel", "prealarmlevel", "talmlevel", "talmplevel", "trsdirty", "trshyst", "opalimit", "malarmlevel2",
-    "alm2sensor", "td_ssens", "td_nsens", "td_ena", "td_alarmlevel", "td_palarmlevel", "td_almena", "td_talminh",
-    "talmlevel2", "talmplevel2",
-    "text",
+    "kind",          "date",           "time",         "iso_time",      "location",   "sensor",      "fields",
+    "opa",           "omc_rel",        "ref",          "temp",          "oilmist",    "trans",       "sens_status",
+    "sens_error",    "eva_error",      "cot_temp",     "tdiff",         "peak_accel", "idcode",      "eva_ver",
+    "eva_snr",       "eva_nrsens",     "almlevel",     "prealarmlevel", "talmlevel",  "talmplevel",  "trsdirty",
+    "trshyst",       "opalimit",       "malarmlevel2", "alm2sensor",    "td_ssens",   "td_nsens",    "td_ena",
+    "td_alarmlevel", "td_palarmlevel", "td_almena",    "td_talminh",    "talmlevel2", "talmplevel2", "text",
 };
 
 std::vector<Column> column_range(Column first, Column last)
@@ -34,18 +32,21 @@ std::vector<Column> column_range(Column first, Column last)
 // thresholds the interpretation uses to read or clear the later fields.
 int sensor_field_count(std::size_t length)
 {
-    if (length >= 52) return 12;
-    if (length >= 45) return 11;
-    if (length >= 37) return 9;
-    if (length >= 28) return 7;
+    if (length >= 52)
+        return 12;
+    if (length >= 45)
+        return 11;
+    if (length >= 37)
+        return 9;
+    if (length >= 28)
+        return 7;
     return 6;
 }
 
 std::string iso_time(const StampedLine& l)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", l.year, l.month, l.day, l.hour, l.minute,
-                  l.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", l.year, l.month, l.day, l.hour, l.minute, l.second);
     return buf;
 }
 
@@ -81,12 +82,18 @@ const char* kind_name(LineKind kind)
 
 std::optional<KindFilter> kind_filter_from_name(std::string_view name)
 {
-    if (name == "sensor") return KindFilter::Sensor;
-    if (name == "parameter") return KindFilter::Parameter;
-    if (name == "text") return KindFilter::Text;
-    if (name == "other") return KindFilter::Other;
-    if (name == "event") return KindFilter::Event;
-    if (name == "all") return KindFilter::All;
+    if (name == "sensor")
+        return KindFilter::Sensor;
+    if (name == "parameter")
+        return KindFilter::Parameter;
+    if (name == "text")
+        return KindFilter::Text;
+    if (name == "other")
+        return KindFilter::Other;
+    if (name == "event")
+        return KindFilter::Event;
+    if (name == "all")
+        return KindFilter::All;
     return std::nullopt;
 }
 
@@ -95,7 +102,10 @@ bool filter_accepts(KindFilter filter, LineKind kind)
     return filter == KindFilter::All || static_cast<int>(filter) == static_cast<int>(kind);
 }
 
-const char* column_name(Column c) { return kColumnNames[static_cast<std::size_t>(c)]; }
+const char* column_name(Column c)
+{
+    return kColumnNames[static_cast<std::size_t>(c)];
+}
 
 std::vector<Column> columns_for(KindFilter filter)
 {
@@ -112,7 +122,10 @@ std::vector<Column> columns_for(KindFilter filter)
     return out;
 }
 
-bool is_header_text(std::string_view text) { return text.substr(0, kHeaderPrefix.size()) == kHeaderPrefix; }
+bool is_header_text(std::string_view text)
+{
+    return text.substr(0, kHeaderPrefix.size()) == kHeaderPrefix;
+}
 
 std::optional<std::string> header_location(std::string_view text)
 {
@@ -195,10 +208,9 @@ void RowBuilder::parameter_cells(Row& row, std::string_view logged) const
     row[Column::EvaSnr] = text_field(logged, 38, 8);
     if (carried(46, 2))
         row[Column::EvaNrsens] = std::to_string(r.eva_nrsens);
-    const Word words[] = {r.almlevel,      r.prealarmlevel,  r.talmlevel, r.talmplevel, r.trsdirty,
-                          r.trshyst,       r.opalimit,       r.malarmlevel2, r.alm2sensor, r.td_ssens,
-                          r.td_nsens,      r.td_ena,         r.td_alarmlevel, r.td_palarmlevel, r.td_almena,
-                          r.td_talminh,    r.talmlevel2,     r.talmplevel2};
+    const Word words[] = {r.almlevel,      r.prealarmlevel,  r.talmlevel,  r.talmplevel, r.trsdirty,   r.trshyst,
+                          r.opalimit,      r.malarmlevel2,   r.alm2sensor, r.td_ssens,   r.td_nsens,   r.td_ena,
+                          r.td_alarmlevel, r.td_palarmlevel, r.td_almena,  r.td_talminh, r.talmlevel2, r.talmplevel2};
     auto column = static_cast<int>(Column::Almlevel);
     int position = 48;
     for (const Word w : words) {

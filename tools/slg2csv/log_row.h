@@ -36,7 +36,7 @@ enum class Column {
     Text,
     Count
 };
-    // clang-format on
+// clang-format on
 inline constexpr std::size_t kColumnCount = static_cast<std::size_t>(Column::Count);
 
 const char* column_name(Column c);

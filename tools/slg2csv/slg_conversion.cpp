@@ -3,8 +3,8 @@
 namespace tqv::slg {
 
 SlgConversion::SlgConversion(Setup setup, CsvWriter& csv, std::ostream& problems)
-    : label_(std::move(setup.label)), filter_(setup.filter), csv_(csv), problems_(problems),
-      splitter_(setup.max_line), rows_(setup.scaled), max_line_(setup.max_line)
+    : label_(std::move(setup.label)), filter_(setup.filter), csv_(csv), problems_(problems), splitter_(setup.max_line),
+      rows_(setup.scaled), max_line_(setup.max_line)
 {
     rows_.set_location(std::move(setup.location), setup.fixed_location);
 }

@@ -22,8 +22,8 @@ struct ConversionCounts {
 class SlgConversion {
 public:
     struct Setup {
-        std::string label;          // names the file in messages
-        std::string location;       // used until the file's header line names one
+        std::string label;            // names the file in messages
+        std::string location;         // used until the file's header line names one
         bool fixed_location = false;  // header lines do not replace it
         KindFilter filter = KindFilter::All;
         bool scaled = false;

@@ -34,7 +34,7 @@ struct Settings {
     std::vector<SystemSettings> systems;  // systems 1..6 in order
     int period_ms = 0;                    // upd_periode; 0: not written
     bool autostart = false;
-    std::string password;                 // passwd as given; empty: not written
+    std::string password;  // passwd as given; empty: not written
     std::optional<ModbusSettings> modbus;
 };
 

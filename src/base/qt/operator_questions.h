@@ -58,8 +58,8 @@ OperatorQuestions& operator_questions();
 void set_operator_questions(OperatorQuestions* q);
 
 // Shorthands used by the windows.
-Answer ask_operator(QWidget* parent, const QString& title, const QString& text,
-                    QuestionIcon icon = QuestionIcon::None, QuestionButtons buttons = QuestionButtons::Ok);
+Answer ask_operator(QWidget* parent, const QString& title, const QString& text, QuestionIcon icon = QuestionIcon::None,
+                    QuestionButtons buttons = QuestionButtons::Ok);
 void inform_operator(QWidget* parent, const QString& title, const QString& text,
                      QuestionIcon icon = QuestionIcon::None);
 

@@ -12,13 +12,16 @@ namespace tqv {
 
 // A window of fixed size with a title and a close box, no minimise or
 // maximise button: the station's dialogs.
-inline constexpr Qt::WindowFlags kFixedDialogFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                     Qt::WindowCloseButtonHint;
 
 // A font of the family the window names (falling back to a sans-serif face
 // where the family is not installed), at `points`.
 QFont family_font(const QString& family, double points, bool bold = false);
-inline QFont arial(double points, bool bold = false) { return family_font(QStringLiteral("Arial"), points, bold); }
+inline QFont arial(double points, bool bold = false)
+{
+    return family_font(QStringLiteral("Arial"), points, bold);
+}
 
 // The widget's own font at another size.
 QFont sized_font(const QWidget* w, double points, bool bold = false);

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "base/debug_trace.h"
-#include "station/station.h"
 #include "display/qt/chart_page.h"
 #include "display/qt/system_tab.h"
+#include "station/station.h"
 #include "station/station_status_sink.h"
 
 namespace tqv {

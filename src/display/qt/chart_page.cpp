@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/qt/window_style.h"
 #include "base/qt/control_names.h"
+#include "base/qt/window_style.h"
 #include "display/qt/relay_panel.h"
 #include "widgets/qt/strip_chart.h"
 

@@ -13,8 +13,8 @@ class XYPlot;
 struct CotRedraw;
 
 struct CotControls {
-    XYPlot* cot = nullptr;    // "COT temperature diagram"
-    XYPlot* diff = nullptr;   // "COT temperature difference"
+    XYPlot* cot = nullptr;      // "COT temperature diagram"
+    XYPlot* diff = nullptr;     // "COT temperature difference"
     QLabel* ztemp1 = nullptr;   // range caption of the COT column
     QLabel* ztemp = nullptr;    // COT values
     QLabel* tddiff1 = nullptr;  // range caption of the difference column

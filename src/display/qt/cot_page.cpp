@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "base/qt/operator_text.h"
 #include "base/qt/control_names.h"
+#include "base/qt/operator_text.h"
 #include "widgets/qt/xy_plot.h"
 
 namespace tqv {

@@ -8,7 +8,6 @@
 
 #include "base/qt/modal_dialog.h"
 #include "base/qt/operator_questions.h"
-#include "station/station.h"
 #include "display/qt/chart_cycle.h"
 #include "display/qt/chart_page.h"
 #include "display/qt/chart_scales.h"
@@ -16,6 +15,7 @@
 #include "display/qt/frm_extended.h"
 #include "display/qt/frm_select_sens.h"
 #include "display/qt/system_tab.h"
+#include "station/station.h"
 #include "widgets/qt/strip_chart.h"
 
 namespace tqv {
@@ -141,7 +141,8 @@ void DisplayController::Cmd_sel_Click(int s)
 
 void DisplayController::prt_Click()
 {
-    frmselectprint window(station_.state, print_sys_, [this](int s) { printplot(s); }, parts_.main_window);
+    frmselectprint window(
+        station_.state, print_sys_, [this](int s) { printplot(s); }, parts_.main_window);
     exec_window_modal(window);
 }
 

@@ -28,7 +28,7 @@ public:
     void display_setup();
 
     void CheckChartDisplay_Click(int index);  // 6s + v
-    void OptionScaleChart_Click(int index);    // 1..3
+    void OptionScaleChart_Click(int index);   // 1..3
     void OptionScaleX_Click();
     void Chart_Event13(int s);
 

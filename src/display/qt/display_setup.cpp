@@ -7,13 +7,13 @@
 #include <QPushButton>
 
 #include "base/qt/operator_text.h"
-#include "station/station.h"
 #include "display/qt/chart_page.h"
 #include "display/qt/chart_scales.h"
 #include "display/qt/cot_page.h"
 #include "display/qt/gauge_page.h"
 #include "display/qt/relay_panel.h"
 #include "display/qt/system_tab.h"
+#include "station/station.h"
 
 namespace tqv {
 

@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "base/qt/window_style.h"
-#include "base/qt/operator_text.h"
-#include "base/text_format.h"
 #include "base/qt/control_names.h"
+#include "base/qt/operator_text.h"
+#include "base/qt/window_style.h"
+#include "base/text_format.h"
 #include "display/cot_redraw.h"
 #include "widgets/qt/led.h"
 #include "widgets/qt/linear_gauge.h"
@@ -34,8 +34,8 @@ QWidget* colour_key(QWidget* parent)
     const struct {
         const char* text;
         QColor colour;
-    } keys[] = {{"Mainalarm", QColor(255, 0, 0)}, {"Prealarm", QColor(255, 128, 0)},
-                {"Alarminhibit", QColor(255, 0, 255)}};
+    } keys[] = {
+        {"Mainalarm", QColor(255, 0, 0)}, {"Prealarm", QColor(255, 128, 0)}, {"Alarminhibit", QColor(255, 0, 255)}};
     int row = 0;
     for (const auto& k : keys) {
         auto* led = new Led(Led::Shape::Rectangle, key);

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/qt/window_style.h"
 #include "base/ini_keys.h"
-#include "station/station.h"
-#include "display/qt/chart_page.h"
 #include "base/qt/control_names.h"
+#include "base/qt/window_style.h"
 #include "display/display_values.h"
+#include "display/qt/chart_page.h"
+#include "station/station.h"
 
 namespace tqv {
 
@@ -25,8 +25,8 @@ constexpr std::size_t kStoredLocationChars = 9;
 }  // namespace
 
 Frmselectsens::Frmselectsens(Station& station, int sel_sys, ChartPage& chart_page, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
       station_(station), sel_sys_(sel_sys), chart_page_(chart_page)
 {
     setObjectName(QStringLiteral("Frmselectsens"));
@@ -55,8 +55,8 @@ Frmselectsens::Frmselectsens(Station& station, int sel_sys, ChartPage& chart_pag
         set_text_colour(name, QColor(c.r, c.g, c.b));
         names_[k] = name;
 
-        auto* location = named(new QLineEdit(QString::fromStdString(st.sensor_location.at(sys)[k]), frame),
-                               "senslbl", i);
+        auto* location = named(new QLineEdit(QString::fromStdString(st.sensor_location.at(sys)[k]), frame), "senslbl",
+                               i);
         location->setMinimumWidth(180);
         locations_[k] = location;
 

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "base/qt/window_style.h"
 #include "base/qt/control_names.h"
+#include "base/qt/window_style.h"
 #include "widgets/qt/led.h"
 #include "widgets/qt/linear_gauge.h"
 
@@ -27,7 +27,7 @@ QColor to_qcolor(Rgb c)
 
 struct LedStyle {
     const char* name;
-    std::optional<QColor> active;    // none: the lamp's own default
+    std::optional<QColor> active;  // none: the lamp's own default
     std::optional<QColor> inactive;
 };
 

@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "base/qt/window_style.h"
 #include "base/qt/control_names.h"
+#include "base/qt/window_style.h"
 #include "widgets/qt/led.h"
 #include "widgets/qt/linear_gauge.h"
 

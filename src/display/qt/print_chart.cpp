@@ -11,22 +11,22 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "base/qt/window_style.h"
 #include "base/debug_trace.h"
+#include "base/product.h"
+#include "base/qt/control_names.h"
 #include "base/qt/modal_dialog.h"
 #include "base/qt/operator_text.h"
-#include "base/qt/control_names.h"
+#include "base/qt/window_style.h"
 #include "widgets/qt/strip_chart.h"
-#include "base/product.h"
 
 namespace tqv {
 
 QStringList print_comment_lines(int s, const std::string& location)
 {
-    return {QStringLiteral(" "),
-            QStringLiteral("TQV System %1:  ").arg(s + 1) + QString::fromStdString(location),
+    return {QStringLiteral(" "), QStringLiteral("TQV System %1:  ").arg(s + 1) + QString::fromStdString(location),
             QStringLiteral(" "),
-            QStringLiteral("Printed by ") + QLatin1String(kProductName) + QLatin1Char(' ') + QLatin1String(kVersionText)};
+            QStringLiteral("Printed by ") + QLatin1String(kProductName) + QLatin1Char(' ') +
+                QLatin1String(kVersionText)};
 }
 
 PrinterChoice print_dialog_choice()
@@ -80,9 +80,10 @@ frmselectprint::frmselectprint(const StationState& st, int& print_sys, std::func
     auto* options = new QVBoxLayout(frame);
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < kSystems; ++i) {
-        auto* o = named(new QRadioButton(QStringLiteral("System %1:   ").arg(i + 1) + tab_caption_text(st.system(i).location),
-                                         frame),
-                        "optPrint", i);
+        auto* o = named(
+            new QRadioButton(QStringLiteral("System %1:   ").arg(i + 1) + tab_caption_text(st.system(i).location),
+                             frame),
+            "optPrint", i);
         o->setFont(arial(9.75, true));
         o->setEnabled(i < st.configured());
         group->addButton(o, i);

@@ -3,11 +3,11 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "base/qt/window_style.h"
-#include "base/qt/operator_text.h"
 #include "base/qt/control_names.h"
-#include "widgets/qt/led.h"
+#include "base/qt/operator_text.h"
+#include "base/qt/window_style.h"
 #include "monitor/status_evaluation.h"
+#include "widgets/qt/led.h"
 
 namespace tqv {
 
@@ -34,8 +34,8 @@ RelayPanel::RelayPanel(int s, QWidget* parent) : QGroupBox(QStringLiteral("Relay
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(2);
     int row = 0;
-    for (auto [led, label] : {std::pair<Led*, QLabel*>{led_rdy_, lbl_ready}, {led_alarm_, lbl_alm1_},
-                              {led_prealarm_, lbl_alm2_}}) {
+    for (auto [led, label] :
+         {std::pair<Led*, QLabel*>{led_rdy_, lbl_ready}, {led_alarm_, lbl_alm1_}, {led_prealarm_, lbl_alm2_}}) {
         led->setFixedSize(16, 16);
         grid->addWidget(led, row, 0);
         grid->addWidget(label, row, 1);

@@ -2,10 +2,10 @@
 
 #include <QTabBar>
 
-#include "display/qt/chart_page.h"
 #include "base/qt/control_names.h"
-#include "display/qt/cot_page.h"
 #include "display/cot_redraw.h"
+#include "display/qt/chart_page.h"
+#include "display/qt/cot_page.h"
 #include "display/qt/gauge_page.h"
 
 namespace tqv {
@@ -29,9 +29,8 @@ void SystemTab::mDisplayExtendedtabChart(const StationState& st)
 {
     const SystemRecord& r = st.system(index_);
     refresh_gauges(gauge_page_->controls(), r);
-    cot_plots_redraw(cot_page_->controls(),
-                     plan_cot_redraw(r, st.sensor_location.at(static_cast<std::size_t>(index_)), CotStyle::Tab,
-                                     locale_decimal_point()));
+    cot_plots_redraw(cot_page_->controls(), plan_cot_redraw(r, st.sensor_location.at(static_cast<std::size_t>(index_)),
+                                                            CotStyle::Tab, locale_decimal_point()));
 }
 
 void SystemTab::mgrey_gauges(const StationState& st)

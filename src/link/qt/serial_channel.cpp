@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "base/debug_trace.h"
-#include "link/serial_ports.h"
 #include "link/line_settings.h"
+#include "link/serial_ports.h"
 
 namespace tqv {
 
@@ -121,8 +121,7 @@ void SerialChannel::on_ready_read()
 void SerialChannel::on_error(QSerialPort::SerialPortError error)
 {
     switch (error) {
-    case QSerialPort::NoError:
-        return;
+    case QSerialPort::NoError: return;
     case QSerialPort::ResourceError:
     case QSerialPort::ReadError:
         if (!port_.isOpen())
@@ -134,8 +133,7 @@ void SerialChannel::on_error(QSerialPort::SerialPortError error)
         close_device();
         reopen_timer_.start();
         return;
-    case QSerialPort::UnsupportedOperationError:
-        return;  // reported where it happens
+    case QSerialPort::UnsupportedOperationError: return;  // reported where it happens
     default:
         if (!port_.isOpen())
             return;  // an open that failed says so itself

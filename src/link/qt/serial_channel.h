@@ -66,7 +66,7 @@ private:
     LineErrorPoller line_errors_;
     std::string port_dir_ = "ports";
     int port_number_ = 0;
-    std::string device_path_;  // the device opened by open_port
+    std::string device_path_;   // the device opened by open_port
     qint32 baud_rate_ = 57600;  // the rate read by open_port, kept for reopening
 };
 

@@ -11,8 +11,7 @@
 namespace tqv {
 
 FrmMessage_show::FrmMessage_show(StationState& state, QWidget* main_window)
-    : QDialog(main_window, kFixedDialogFlags),
-      state_(state)
+    : QDialog(main_window, kFixedDialogFlags), state_(state)
 {
     setObjectName(QStringLiteral("FrmMessage_show"));
     setWindowTitle(QStringLiteral("Evaluator messages extended"));

@@ -7,14 +7,13 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "logging/status_box.h"
 #include "logging/qt/status_box_view.h"
+#include "logging/status_box.h"
 
 namespace tqv {
 
 frmstatustext::frmstatustext(const StatusBox& box, QWidget* main_window)
-    : QDialog(main_window, kFixedDialogFlags),
-      box_(box)
+    : QDialog(main_window, kFixedDialogFlags), box_(box)
 {
     setObjectName(QStringLiteral("frmstatustext"));
     setWindowTitle(QStringLiteral("Status window"));

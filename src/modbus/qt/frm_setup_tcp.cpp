@@ -16,13 +16,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "base/qt/window_style.h"
-#include "base/qt/operator_questions.h"
+#include "base/ini_keys.h"
 #include "base/product.h"
+#include "base/qt/operator_questions.h"
+#include "base/qt/window_style.h"
 #include "base/text_format.h"
 #include "modbus/modbus_request.h"
 #include "modbus/qt/register_view.h"
-#include "base/ini_keys.h"
 
 namespace tqv {
 
@@ -65,9 +65,7 @@ std::optional<QString> close_message(FrmSetupTCP::CloseReason reason)
 
 FrmSetupTCP::FrmSetupTCP(StationState& state, IniFile& ini, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      st_(state),
-      ini_(ini),
-      client_(new ModbusClient(this))
+      st_(state), ini_(ini), client_(new ModbusClient(this))
 {
     setObjectName("FrmSetupTCP");
     setWindowTitle(QStringLiteral("Setup data transmission over Modbus TCP/IP"));

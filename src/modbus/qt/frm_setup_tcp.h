@@ -42,7 +42,10 @@ public:
 
     void TCP_connect(std::uint8_t mode) { client_->TCP_connect(mode); }
     void TCP_disconnect() { client_->TCP_disconnect(); }
-    ModbusClient::WriteResult FC16MB_write(std::int32_t start, int count) { return client_->FC16MB_write(start, count); }
+    ModbusClient::WriteResult FC16MB_write(std::int32_t start, int count)
+    {
+        return client_->FC16MB_write(start, count);
+    }
     // Writes one block (kind 1, 2, 3 or 8) of system index 0..5 and shows it
     // in the register view; other kinds do nothing.
     void TCP_send(int system, int kind);

@@ -8,13 +8,13 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "base/qt/operator_questions.h"
+#include "base/ini_keys.h"
 #include "base/product.h"
+#include "base/qt/operator_questions.h"
 #include "base/text_format.h"
 #include "modbus/modbus_request.h"
-#include "modbus/register_map.h"
 #include "modbus/qt/register_view.h"
-#include "base/ini_keys.h"
+#include "modbus/register_map.h"
 
 namespace tqv {
 

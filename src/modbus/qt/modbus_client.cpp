@@ -10,12 +10,8 @@
 namespace tqv {
 
 ModbusClient::ModbusClient(QObject* parent)
-    : QObject(parent),
-      socket_(new QTcpSocket(this)),
-      response_timer_(new QTimer(this)),
-      reconnect_timer_(new QTimer(this)),
-      connect_timer_(new QTimer(this)),
-      disconnect_timer_(new QTimer(this))
+    : QObject(parent), socket_(new QTcpSocket(this)), response_timer_(new QTimer(this)),
+      reconnect_timer_(new QTimer(this)), connect_timer_(new QTimer(this)), disconnect_timer_(new QTimer(this))
 {
     socket_->setObjectName("Winsock_A");
     response_timer_->setObjectName("Timer1");
@@ -293,8 +289,7 @@ bool ModbusClient::FC3MB_read(std::int32_t start, int count)
         debug_trace("FC3MB_read: socket not connected, nothing read");
         return false;
     }
-    const ModbusBytes request =
-        fc3_request(static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(count));
+    const ModbusBytes request = fc3_request(static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(count));
     mb_request_kind_ = ModbusRequestKind::Read;
     outstanding_ = ModbusRequestKind::Read;
     socket_->write(reinterpret_cast<const char*>(request.data()), static_cast<qint64>(request.size()));

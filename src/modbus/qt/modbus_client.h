@@ -116,10 +116,10 @@ private:
     bool sending_allowed(const char* who);
 
     QTcpSocket* socket_;
-    QTimer* response_timer_;   // Timer1
-    QTimer* reconnect_timer_;  // Timer_reconnect
-    QTimer* connect_timer_;    // the half-second connection wait
-    QTimer* disconnect_timer_; // guard on a graceful close
+    QTimer* response_timer_;    // Timer1
+    QTimer* reconnect_timer_;   // Timer_reconnect
+    QTimer* connect_timer_;     // the half-second connection wait
+    QTimer* disconnect_timer_;  // guard on a graceful close
     std::chrono::milliseconds connect_wait_ = kConnectWait;
     std::function<QString()> address_;
     std::function<QString()> port_;

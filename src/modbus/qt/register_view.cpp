@@ -77,8 +77,8 @@ void RegisterView::show_read_values(const QList<quint16>& values)
     for (int k = 0; k < n; ++k)
         box(k)->setText(QString::fromStdString(number_text(values[k])));
     for (int k = n; k < kRegisterBoxes; ++k)
-        box(k)->setText(QString::fromLatin1(modbus_text::kNoValue.data(),
-                                            static_cast<qsizetype>(modbus_text::kNoValue.size())));
+        box(k)->setText(
+            QString::fromLatin1(modbus_text::kNoValue.data(), static_cast<qsizetype>(modbus_text::kNoValue.size())));
 }
 
 void RegisterView::set_transmission_mode(bool transmitting)

@@ -9,8 +9,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "base/qt/modal_dialog.h"
 #include "base/password.h"
+#include "base/qt/modal_dialog.h"
 
 namespace tqv {
 
@@ -46,8 +46,7 @@ QLabel* picture_label(QWidget* parent, const char* name)
 
 }  // namespace
 
-FrmAbort::FrmAbort(QWidget* main_window)
-    : QDialog(main_window, kFixedDialogFlags)
+FrmAbort::FrmAbort(QWidget* main_window) : QDialog(main_window, kFixedDialogFlags)
 {
     setObjectName(QStringLiteral("FrmAbort"));
     setWindowTitle(QStringLiteral("stop data logging"));

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "base/qt/window_style.h"
 #include "base/debug_trace.h"
+#include "base/qt/window_style.h"
 #include "monitor/qt/alarm_sound.h"
 
 namespace tqv {
@@ -128,10 +128,7 @@ void give_own_ground(QLabel* l)
 FrmAlert::FrmAlert(const StationState& state, AlarmConfirmed confirmed, QWidget* main_window)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
-      state_(state),
-      confirmed_(std::move(confirmed)),
-      main_window_(main_window),
-      sound_(new AlarmSound(this))
+      state_(state), confirmed_(std::move(confirmed)), main_window_(main_window), sound_(new AlarmSound(this))
 {
     setObjectName(QStringLiteral("FrmAlert"));
     setAttribute(Qt::WA_DeleteOnClose);

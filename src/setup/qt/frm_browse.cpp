@@ -60,8 +60,7 @@ frmbrowse::frmbrowse(QWidget* parent) : QDialog(parent)
 
     // The tree reads directories in the background; keep the chosen one in
     // view as its parents arrive.
-    connect(model_, &QFileSystemModel::directoryLoaded, this,
-            [this] { dirList_->scrollTo(dirList_->currentIndex()); });
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { dirList_->scrollTo(dirList_->currentIndex()); });
     connect(drvList_, &QComboBox::activated, this, &frmbrowse::drive_changed);
     connect(ok, &QPushButton::clicked, this, &frmbrowse::ok_clicked);
 }

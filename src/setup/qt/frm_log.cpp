@@ -7,14 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/product.h"
 #include "base/qt/window_style.h"
 #include "setup/qt/info_pictures.h"
-#include "base/product.h"
 
 namespace tqv {
 
-Frmlog::Frmlog(QWidget* parent)
-    : QDialog(parent, kFixedDialogFlags)
+Frmlog::Frmlog(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
 {
     setObjectName(QStringLiteral("Frmlog"));
     setWindowTitle(QStringLiteral("Software info "));

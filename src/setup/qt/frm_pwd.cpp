@@ -9,17 +9,15 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "base/qt/operator_questions.h"
-#include "base/product.h"
 #include "base/ini_keys.h"
 #include "base/password.h"
+#include "base/product.h"
+#include "base/qt/operator_questions.h"
 #include "setup/qt/enter_key.h"
 
 namespace tqv {
 
-frmpwd::frmpwd(IniFile& ini, QWidget* parent)
-    : QDialog(parent, kFixedDialogFlags),
-      ini_(ini)
+frmpwd::frmpwd(IniFile& ini, QWidget* parent) : QDialog(parent, kFixedDialogFlags), ini_(ini)
 {
     setObjectName(QStringLiteral("frmpwd"));
     setWindowTitle(QStringLiteral("Setup Password"));

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "base/ini_keys.h"
-#include "base/text_format.h"
 #include "base/qt/control_names.h"
+#include "base/text_format.h"
 
 namespace tqv {
 namespace {
@@ -20,9 +20,7 @@ constexpr Word kLogModes[2] = {1, 0};
 }  // namespace
 
 frmscale::frmscale(StationState& state, IniFile& ini, QWidget* parent)
-    : QDialog(parent, kFixedDialogFlags),
-      st_(state),
-      ini_(ini)
+    : QDialog(parent, kFixedDialogFlags), st_(state), ini_(ini)
 {
     setObjectName(QStringLiteral("frmscale"));
     setWindowTitle(QStringLiteral("Setup scale"));
@@ -63,8 +61,7 @@ frmscale::frmscale(StationState& state, IniFile& ini, QWidget* parent)
     layout->addWidget(ok);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Opt_logtime_, &QButtonGroup::idClicked, this,
-            [this](int k) { st_.log_mode = kLogModes[k]; });
+    connect(Opt_logtime_, &QButtonGroup::idClicked, this, [this](int k) { st_.log_mode = kLogModes[k]; });
     connect(Opt_refr_, &QButtonGroup::idClicked, this,
             [this](int k) { st_.upd_periode = static_cast<Word>(kPeriods[k]); });
     connect(ok, &QPushButton::clicked, this, &frmscale::ok_clicked);

@@ -14,24 +14,25 @@
 
 #include "base/config.h"
 #include "base/qt/modal_dialog.h"
+#include "base/qt/operator_text.h"
 #include "base/text_format.h"
 #include "setup/browse_path.h"
 #include "setup/qt/enter_key.h"
 #include "setup/qt/frm_browse.h"
 #include "setup/qt/parameter_page.h"
-#include "base/qt/operator_text.h"
 
 namespace tqv {
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+QString qtext(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 }  // namespace
 
 frmSetup::frmSetup(StationState& state, IniFile& ini, QWidget* parent)
-    : QDialog(parent, kFixedDialogFlags),
-      st_(state),
-      ini_(ini)
+    : QDialog(parent, kFixedDialogFlags), st_(state), ini_(ini)
 {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("Setup"));
@@ -196,9 +197,8 @@ void frmSetup::port_chosen(int row)
     const QString entry = rows_.at(row).Select_com->currentText();
     if (entry.isEmpty())
         return;
-    dlg_comport_.at(row) = static_cast<Word>(setting_number(entry.mid(3).toStdString(),
-                                                            std::numeric_limits<Word>::min(),
-                                                            std::numeric_limits<Word>::max()));
+    dlg_comport_.at(row) = static_cast<Word>(
+        setting_number(entry.mid(3).toStdString(), std::numeric_limits<Word>::min(), std::numeric_limits<Word>::max()));
 }
 
 void frmSetup::baud_rate_chosen(int row)

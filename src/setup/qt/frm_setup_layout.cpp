@@ -12,8 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "setup/qt/frm_setup.h"
 #include "base/qt/control_names.h"
+#include "setup/qt/frm_setup.h"
 
 namespace tqv {
 
@@ -59,8 +59,8 @@ QWidget* frmSetup::build_settings_tab()
     frame_layout->addLayout(evt_line);
 
     auto* grid = new QGridLayout;
-    const char* headings[] = {"Port", "Baudrate", "Text alarm relay 1", "Text alarm relay 2", "Location",
-                              "Path for logfiles"};
+    const char* headings[] = {"Port",     "Baudrate",         "Text alarm relay 1", "Text alarm relay 2",
+                              "Location", "Path for logfiles"};
     for (int c = 0; c < 6; ++c)
         grid->addWidget(new QLabel(QString::fromLatin1(headings[c]), frame_comport_), 0, c + 1);
     for (int i = 0; i < kSystems; ++i)

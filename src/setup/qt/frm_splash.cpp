@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "base/product.h"
 #include "base/qt/window_style.h"
 #include "setup/qt/info_pictures.h"
-#include "base/product.h"
 
 namespace tqv {
 namespace {
@@ -25,8 +25,7 @@ QLabel* centred_label(const char* name, const QString& design_text, const QFont&
 
 }  // namespace
 
-frmSplash::frmSplash(QWidget* parent)
-    : QDialog(parent, kFixedDialogFlags)
+frmSplash::frmSplash(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("About"));

@@ -35,8 +35,8 @@ QPixmap chart_picture(int size)
     const qreal s = size;
     p.setPen(QPen(QColor(128, 128, 128), 1));
     p.drawRect(QRectF(1, 1, s - 2, s - 2));
-    const QPointF trend[] = {{s * 0.1, s * 0.8}, {s * 0.3, s * 0.6}, {s * 0.45, s * 0.7},
-                             {s * 0.65, s * 0.35}, {s * 0.9, s * 0.2}};
+    const QPointF trend[] = {
+        {s * 0.1, s * 0.8}, {s * 0.3, s * 0.6}, {s * 0.45, s * 0.7}, {s * 0.65, s * 0.35}, {s * 0.9, s * 0.2}};
     p.setPen(QPen(QColor(0, 128, 0), s / 20));
     p.drawPolyline(trend, 5);
     p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));

@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "base/qt/window_style.h"
-#include "setup/evaluator_id.h"
 #include "base/qt/control_names.h"
 #include "base/qt/operator_text.h"
+#include "base/qt/window_style.h"
+#include "setup/evaluator_id.h"
 
 namespace tqv {
 namespace {
@@ -48,7 +48,10 @@ constexpr BoxEntry kRight[] = {
     {"Txt_talmplevel2", "Temp. Pre Alarmlevel2"},
 };
 
-QString plain_number(long long v) { return QString::number(v); }
+QString plain_number(long long v)
+{
+    return QString::number(v);
+}
 
 }  // namespace
 

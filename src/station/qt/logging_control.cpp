@@ -4,11 +4,11 @@
 #include <QTimer>
 
 #include "base/ini_file.h"
-#include "base/qt/operator_questions.h"
 #include "base/product.h"
-#include "station/station.h"
-#include "station/link_supervision.h"
+#include "base/qt/operator_questions.h"
 #include "link/qt/serial_channel.h"
+#include "station/link_supervision.h"
+#include "station/station.h"
 
 namespace tqv {
 

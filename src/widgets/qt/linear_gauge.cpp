@@ -133,8 +133,8 @@ void LinearGauge::paint_gauge(QPainter& painter, const QRectF& area) const
     painter.setPen(label_colour_);
     const double text_right = axis_x - kMajorTickLength - kGap;
     for (std::size_t i = 0; i < majors.size(); i += static_cast<std::size_t>(stride)) {
-        const QRectF box(area.left(), y_of(majors[i]) - metrics.height() / 2,
-                         text_right - area.left(), metrics.height());
+        const QRectF box(area.left(), y_of(majors[i]) - metrics.height() / 2, text_right - area.left(),
+                         metrics.height());
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter,
                          tick_label(majors[i], scale_max_ / (major_ticks_ - 1)));
     }

@@ -51,9 +51,9 @@ void paint_value_axis(QPainter& painter, const QRectF& plot, AxisSide side, cons
             continue;
         const QString text = tick_label(axis.majors[i], axis.resolution);
         if (side == AxisSide::Bottom) {
-            painter.drawText(QRectF(p - axis.label_extent, plot.bottom() + 7 * u, 2 * axis.label_extent,
-                                    metrics.height()),
-                             Qt::AlignHCenter | Qt::AlignTop, text);
+            painter.drawText(
+                QRectF(p - axis.label_extent, plot.bottom() + 7 * u, 2 * axis.label_extent, metrics.height()),
+                Qt::AlignHCenter | Qt::AlignTop, text);
         } else {
             painter.drawText(QRectF(plot.left() - 8 * u - axis.label_extent, p - metrics.height() / 2,
                                     axis.label_extent, metrics.height()),

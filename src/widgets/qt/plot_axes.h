@@ -27,14 +27,14 @@ struct ValueAxis {
     double span = 1;
     std::vector<double> majors;
     std::vector<double> minors;
-    double resolution = 1;    // the tick distance, for the label texts
-    std::size_t stride = 1;   // every how many majors a label stands
+    double resolution = 1;   // the tick distance, for the label texts
+    std::size_t stride = 1;  // every how many majors a label stands
     // Left axis: the width of the label boxes, which end 8 units left of the
     // plot. Bottom axis: half the width of the label boxes, centred on their
     // tick.
     double label_extent = 0;
-    QColor grid;              // the dotted grid lines
-    bool grid_at_ends = true; // false: the first and last major are the plot's border
+    QColor grid;               // the dotted grid lines
+    bool grid_at_ends = true;  // false: the first and last major are the plot's border
 };
 
 // Where `value` lies on the axis.

@@ -173,8 +173,7 @@ std::optional<double> StripChart::sample(int channel, std::size_t row) const
 void StripChart::set_y_range(double minimum, double maximum)
 {
     if (!std::isfinite(minimum) || !std::isfinite(maximum) || minimum >= maximum) {
-        debug_trace("StripChart: Y range refused: " + std::to_string(minimum) + " .. " +
-                    std::to_string(maximum));
+        debug_trace("StripChart: Y range refused: " + std::to_string(minimum) + " .. " + std::to_string(maximum));
         return;
     }
     if (minimum == y_min_ && maximum == y_max_)
@@ -242,8 +241,7 @@ QString StripChart::to_qt_date_time_format(const QString& format)
             while (i + run < format.size() && format[i + run].toLower() == c)
                 ++run;
         } else if (format[i].isLetter()) {
-            while (i + run < format.size() && format[i + run].isLetter() &&
-                   !known.contains(format[i + run].toLower()))
+            while (i + run < format.size() && format[i + run].isLetter() && !known.contains(format[i + run].toLower()))
                 ++run;
         }
         switch (c.unicode()) {

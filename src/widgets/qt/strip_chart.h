@@ -19,16 +19,15 @@
 
 #include "widgets/column_trace.h"
 #include "widgets/qt/column_canvas.h"
-#include "widgets/sample_history.h"
 #include "widgets/qt/update_bracket.h"
+#include "widgets/sample_history.h"
 
 namespace tqv {
 
 class StripChart : public QWidget {
     Q_OBJECT
 public:
-    explicit StripChart(QWidget* parent = nullptr,
-                        std::size_t capacity = SampleHistory::kDefaultCapacity);
+    explicit StripChart(QWidget* parent = nullptr, std::size_t capacity = SampleHistory::kDefaultCapacity);
 
     // Channels, numbered from 0 in the order they were added.
     void remove_all_channels();
@@ -129,7 +128,8 @@ protected:
 
 private:
     // Opened and closed only by `UpdateScope`.
-    template <class> friend class UpdateScope;
+    template <class>
+    friend class UpdateScope;
     void begin_update();
     void end_update() { bracket_.end(); }
 

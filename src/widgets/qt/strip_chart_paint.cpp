@@ -14,9 +14,9 @@
 #include "widgets/column_trace.h"
 #include "widgets/qt/column_canvas.h"
 #include "widgets/qt/plot_axes.h"
+#include "widgets/qt/strip_chart.h"
 #include "widgets/qt/tick_label.h"
 #include "widgets/scale_ticks.h"
-#include "widgets/qt/strip_chart.h"
 
 namespace tqv {
 
@@ -26,14 +26,13 @@ const QColor kSilver(192, 192, 192);
 const QColor kGrid(96, 96, 96);
 const QColor kToolbar(232, 232, 232);
 
-constexpr std::array<Qt::PenStyle, 5> kLineStyles = {
-    Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+constexpr std::array<Qt::PenStyle, 5> kLineStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                                     Qt::DashDotDotLine};
 
 // Label distances on the time axis, from one second to one week.
-constexpr std::array<qint64, 20> kTimeSteps = {
-    1000,    2000,    5000,     10000,    15000,    30000,    60000,
-    120000,  300000,  600000,   900000,   1800000,  3600000,  7200000,
-    10800000, 21600000, 43200000, 86400000, 172800000, 604800000};
+constexpr std::array<qint64, 20> kTimeSteps = {1000,     2000,     5000,     10000,    15000,     30000,    60000,
+                                               120000,   300000,   600000,   900000,   1800000,   3600000,  7200000,
+                                               10800000, 21600000, 43200000, 86400000, 172800000, 604800000};
 
 qint64 floor_div(qint64 a, qint64 b)
 {
@@ -137,8 +136,7 @@ void StripChart::paint_axes(QPainter& painter, const Layout& l) const
         const double needed = label_pitch * static_cast<double>(span) / plot.width();
         step = static_cast<qint64>(std::ceil(needed / 86400000.0)) * 86400000;
     }
-    const qint64 offset =
-        static_cast<qint64>(QDateTime::fromMSecsSinceEpoch(l.last).offsetFromUtc()) * 1000;
+    const qint64 offset = static_cast<qint64>(QDateTime::fromMSecsSinceEpoch(l.last).offsetFromUtc()) * 1000;
     const double x_per_ms = plot.width() / static_cast<double>(span);
     for (qint64 t = (floor_div(l.first + offset - 1, step) + 1) * step - offset; t <= l.last; t += step) {
         const double x = plot.left() + static_cast<double>(t - l.first) * x_per_ms;
@@ -147,11 +145,10 @@ void StripChart::paint_axes(QPainter& painter, const Layout& l) const
             paint_grid_line(painter, plot, AxisSide::Bottom, x);
         painter.setPen(tick_pen);
         paint_tick(painter, plot, AxisSide::Bottom, x, 5 * u);
-        const QRectF box(x - l.x_label_width / 2 - 4 * u, plot.bottom() + 6 * u,
-                         l.x_label_width + 8 * u, l.text_height);
+        const QRectF box(x - l.x_label_width / 2 - 4 * u, plot.bottom() + 6 * u, l.x_label_width + 8 * u,
+                         l.text_height);
         if (x - l.x_label_width / 2 >= l.area.left() && x + l.x_label_width / 2 <= l.area.right() + 1) {
-            painter.drawText(box, Qt::AlignCenter,
-                             QDateTime::fromMSecsSinceEpoch(t).toString(qt_label_format_));
+            painter.drawText(box, Qt::AlignCenter, QDateTime::fromMSecsSinceEpoch(t).toString(qt_label_format_));
         }
     }
 }
@@ -239,8 +236,7 @@ void StripChart::paint_toolbar(QPainter& painter, const Layout& l) const
     painter.fillRect(l.toolbar, kToolbar);
     painter.setPen(Qt::black);
     QRectF text_box = l.toolbar.adjusted(4 * u, 0, -4 * u, 0);
-    const QString range = QDateTime::fromMSecsSinceEpoch(l.first).toString(qt_label_format_) +
-                          QStringLiteral(" - ") +
+    const QString range = QDateTime::fromMSecsSinceEpoch(l.first).toString(qt_label_format_) + QStringLiteral(" - ") +
                           QDateTime::fromMSecsSinceEpoch(l.last).toString(qt_label_format_);
     const QFontMetricsF metrics(painter.font(), painter.device());
     painter.drawText(text_box, Qt::AlignLeft | Qt::AlignVCenter, range);
@@ -258,8 +254,8 @@ void StripChart::paint_toolbar(QPainter& painter, const Layout& l) const
                              Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("..."));
             break;
         }
-        paint_key_entry(painter, x, y, 12 * u, channel.colour, channel.title,
-                        metrics.horizontalAdvance(channel.title), metrics.height(), u);
+        paint_key_entry(painter, x, y, 12 * u, channel.colour, channel.title, metrics.horizontalAdvance(channel.title),
+                        metrics.height(), u);
         x += needed;
     }
 }

@@ -262,8 +262,9 @@ QRectF XYPlot::plot_area(const QRectF& area, const QPaintDevice* device) const
         y_label_width = std::max(y_label_width, metrics.horizontalAdvance(tick_label(v, axis_resolution(y_axis_))));
     const double x_label_half = metrics.horizontalAdvance(tick_label(x_axis_.minimum + x_axis_.span, 1)) / 2;
 
-    const double top = area.top() + (title_.isEmpty() ? text_height / 2
-                                                       : QFontMetricsF(title_font(font()), device).height()) + 6 * u;
+    const double top = area.top() +
+                       (title_.isEmpty() ? text_height / 2 : QFontMetricsF(title_font(font()), device).height()) +
+                       6 * u;
     const double left = area.left() + (y_axis_.title.isEmpty() ? 0 : text_height + 4 * u) + y_label_width + 10 * u;
     const double bottom = area.bottom() - text_height - 10 * u - (x_axis_.title.isEmpty() ? 0 : text_height + 2 * u);
     const double right = area.right() - std::max(x_label_half, 10 * u);
@@ -297,8 +298,7 @@ void XYPlot::paint_axis(QPainter& painter, const QRectF& plot, Axis which, doubl
     if (a.title.isEmpty())
         return;
     if (is_x) {
-        painter.drawText(QRectF(plot.left(), plot.bottom() + 9 * u + metrics.height(), plot.width(),
-                                metrics.height()),
+        painter.drawText(QRectF(plot.left(), plot.bottom() + 9 * u + metrics.height(), plot.width(), metrics.height()),
                          Qt::AlignCenter, a.title);
     } else {
         painter.save();

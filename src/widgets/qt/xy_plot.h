@@ -84,7 +84,8 @@ protected:
 
 private:
     // Opened and closed only by `UpdateScope`.
-    template <class> friend class UpdateScope;
+    template <class>
+    friend class UpdateScope;
     void begin_update() { bracket_.begin(); }
     void end_update() { bracket_.end(); }
 

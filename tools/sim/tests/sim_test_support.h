@@ -14,11 +14,12 @@
 
 namespace tqv::sim::test {
 
-inline QString q(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+inline QString q(std::string_view s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // What the station's record holds for one sensor, in the simulator's terms.
-inline SensorValues stored_values(const SystemRecord& r, int sensor)
-{
+inline SensorValues stored_values(const SystemRecord& r, int sensor) {
     const auto i = static_cast<std::size_t>(sensor);
     SensorValues v;
     v.opa = r.opa[i];
@@ -37,21 +38,28 @@ inline SensorValues stored_values(const SystemRecord& r, int sensor)
 }
 
 // The values a frame of `fields` fields carries; the rest read as cleared.
-inline SensorValues carried(SensorValues v, int fields)
-{
+inline SensorValues carried(SensorValues v, int fields) {
     if (fields < 9) v.sens_error = v.eva_error = 0;
     if (fields < 11) v.cot_temp = v.tdiff = 0;
     if (fields < 12) v.peak_accel = 0;
     return v;
 }
 
-inline QString describe(const SensorValues& v)
-{
+inline QString describe(const SensorValues& v) {
     return QStringLiteral("opa %1 omc %2 ref %3 temp %4 oil %5 trans %6 status %7 error %8 eva %9 cot %10 "
                           "tdiff %11 peak %12")
-        .arg(v.opa).arg(v.omc_rel).arg(v.ref).arg(v.temp).arg(v.oilmist).arg(v.trans)
-        .arg(v.sens_status, 4, 16, QLatin1Char('0')).arg(v.sens_error, 4, 16, QLatin1Char('0'))
-        .arg(v.eva_error, 4, 16, QLatin1Char('0')).arg(v.cot_temp).arg(v.tdiff).arg(v.peak_accel);
+        .arg(v.opa)
+        .arg(v.omc_rel)
+        .arg(v.ref)
+        .arg(v.temp)
+        .arg(v.oilmist)
+        .arg(v.trans)
+        .arg(v.sens_status, 4, 16, QLatin1Char('0'))
+        .arg(v.sens_error, 4, 16, QLatin1Char('0'))
+        .arg(v.eva_error, 4, 16, QLatin1Char('0'))
+        .arg(v.cot_temp)
+        .arg(v.tdiff)
+        .arg(v.peak_accel);
 }
 
 }  // namespace tqv::sim::test

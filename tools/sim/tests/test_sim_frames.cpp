@@ -16,8 +16,7 @@ Q_DECLARE_METATYPE(tqv::sim::SensorValues)
 
 namespace {
 
-SensorValues typical()
-{
+SensorValues typical() {
     SensorValues v;
     v.opa = 7;
     v.omc_rel = 5;
@@ -35,8 +34,7 @@ SensorValues typical()
 }
 
 // Every field at the edge of its width, signed fields negative.
-SensorValues extremes()
-{
+SensorValues extremes() {
     SensorValues v;
     v.opa = v.omc_rel = v.ref = v.oilmist = v.trans = 0x0FFF;
     v.temp = -10;
@@ -55,8 +53,7 @@ class TestSimFrames : public QObject {
     Q_OBJECT
 
 private slots:
-    void sensor_frame_decodes_to_values_sent_data()
-    {
+    void sensor_frame_decodes_to_values_sent_data() {
         QTest::addColumn<int>("fields");
         QTest::addColumn<int>("address");
         QTest::addColumn<SensorValues>("values");
@@ -68,8 +65,7 @@ private slots:
         }
     }
 
-    void sensor_frame_decodes_to_values_sent()
-    {
+    void sensor_frame_decodes_to_values_sent() {
         QFETCH(int, fields);
         QFETCH(int, address);
         QFETCH(SensorValues, values);
@@ -97,8 +93,7 @@ private slots:
         QCOMPARE(tqv::is_true(st.ext_frame[2]), fields == 12);
     }
 
-    void parameter_frame_decodes_to_values_sent()
-    {
+    void parameter_frame_decodes_to_values_sent() {
         ParameterSet p = default_parameters(16);
         p.idcode = "05K02";
         p.eva_ver = "V4.02 2024-03-12";  // longer than 13: cut
@@ -120,17 +115,15 @@ private slots:
         QCOMPARE(q(rec.eva_ver), QStringLiteral("V4.02 2024-03"));
         QCOMPARE(q(rec.eva_snr), QStringLiteral("A 7     "));
         QCOMPARE(int(rec.eva_nrsens), 16);
-        const int got[kParameterWords] = {rec.almlevel,      rec.prealarmlevel,  rec.talmlevel,  rec.talmplevel,
-                                          rec.trsdirty,      rec.trshyst,        rec.opalimit,   rec.malarmlevel2,
-                                          rec.alm2sensor,    rec.td_ssens,       rec.td_nsens,   rec.td_ena,
-                                          rec.td_alarmlevel, rec.td_palarmlevel, rec.td_almena,  rec.td_talminh,
-                                          rec.talmlevel2,    rec.talmplevel2};
+        const int got[kParameterWords] = {
+            rec.almlevel,      rec.prealarmlevel,  rec.talmlevel,  rec.talmplevel, rec.trsdirty,   rec.trshyst,
+            rec.opalimit,      rec.malarmlevel2,   rec.alm2sensor, rec.td_ssens,   rec.td_nsens,   rec.td_ena,
+            rec.td_alarmlevel, rec.td_palarmlevel, rec.td_almena,  rec.td_talminh, rec.talmlevel2, rec.talmplevel2};
         for (int i = 0; i < kParameterWords; ++i) QCOMPARE(got[i], p.words[static_cast<std::size_t>(i)]);
         QVERIFY(tqv::is_true(rec.para_loaded));
     }
 
-    void text_frame_is_taken_by_the_station()
-    {
+    void text_frame_is_taken_by_the_station() {
         tqv::StationState st;
         const std::string frame = text_frame("EVA,START,1");
         QVERIFY(frame.starts_with(":80EVA,START,1"));
@@ -139,8 +132,7 @@ private slots:
 
     // Check characters: the two's complement of the byte sum after the
     // colon, worked out by hand.
-    void check_characters_data()
-    {
+    void check_characters_data() {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("frame");
         // clang-format off
@@ -150,15 +142,13 @@ private slots:
         // clang-format on
     }
 
-    void check_characters()
-    {
+    void check_characters() {
         QFETCH(QString, body);
         QFETCH(QString, frame);
         QCOMPARE(q(close_frame(body.toLatin1().toStdString())), frame);
     }
 
-    void refuses_what_the_station_cannot_receive()
-    {
+    void refuses_what_the_station_cannot_receive() {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, sensor_frame(16, SensorValues{}, 11));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, sensor_frame(-1, SensorValues{}, 11));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, sensor_frame(0, SensorValues{}, 10));

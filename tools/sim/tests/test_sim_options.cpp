@@ -13,8 +13,7 @@ using tqv::sim::test::q;
 
 namespace {
 
-ParsedOptions parse(const QString& line)
-{
+ParsedOptions parse(const QString& line) {
     std::vector<std::string> args;
     for (const QString& a : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) args.push_back(a.toStdString());
     return parse_options(args);
@@ -26,10 +25,9 @@ class TestSimOptions : public QObject {
     Q_OBJECT
 
 private slots:
-    void options_before_an_output_are_defaults_after_it_its_own()
-    {
-        const ParsedOptions p =
-            parse("--scenario temp-alarm --sensors=4 --port 1 --port=2 --fields 12 --baud 9600 --stdout --once");
+    void options_before_an_output_are_defaults_after_it_its_own() {
+        const ParsedOptions p = parse(
+            "--scenario temp-alarm --sensors=4 --port 1 --port=2 --fields 12 --baud 9600 --stdout --once");
         QVERIFY2(p.error.empty(), p.error.c_str());
         const auto& e = p.options.evaluators;
         QCOMPARE(e.size(), std::size_t{3});
@@ -47,8 +45,7 @@ private slots:
         QVERIFY(p.options.once);
     }
 
-    void seeds_data()
-    {
+    void seeds_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QList<int>>("seeds");
         QTest::newRow("default seed plus position") << "--seed 5 --port 1 --port 2" << QList<int>{5, 6};
@@ -56,8 +53,7 @@ private slots:
         QTest::newRow("systems count up from their seed") << "--systems 3 --seed 4" << QList<int>{4, 5, 6};
     }
 
-    void seeds()
-    {
+    void seeds() {
         QFETCH(QString, line);
         QFETCH(QList<int>, seeds);
         const ParsedOptions p = parse(line);
@@ -67,8 +63,7 @@ private slots:
         QCOMPARE(got, seeds);
     }
 
-    void systems_play_com1_to_comk()
-    {
+    void systems_play_com1_to_comk() {
         const ParsedOptions p = parse("--portdir /tmp/x --systems 3 --scenario noise");
         QVERIFY2(p.error.empty(), p.error.c_str());
         QCOMPARE(q(p.options.portdir), QStringLiteral("/tmp/x"));
@@ -80,8 +75,7 @@ private slots:
         }
     }
 
-    void bad_command_line_data()
-    {
+    void bad_command_line_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("message");
         // clang-format off
@@ -102,8 +96,7 @@ private slots:
         // clang-format on
     }
 
-    void bad_command_line()
-    {
+    void bad_command_line() {
         QFETCH(QString, line);
         QFETCH(QString, message);
         const ParsedOptions p = parse(line);
@@ -112,14 +105,14 @@ private slots:
 
     // Every option the help names is one the program takes, every option
     // it takes is in the help, and so is every scenario.
-    void help_documents_everything()
-    {
+    void help_documents_everything() {
         const QString help = q(help_text());
-        const QStringList taken{"--port", "--systems", "--device", "--stdout", "--scenario", "--seed",
-                                "--sensors", "--fields", "--baud", "--gap", "--param-every", "--step",
-                                "--loss", "--target", "--idcode", "--eva-version", "--serial", "--replay",
-                                "--speed", "--max-gap", "--portdir", "--count", "--once", "--duration",
-                                "--linger", "--no-pace", "--sent-log", "--quiet", "--list-scenarios", "--help"};
+        const QStringList taken{"--port",        "--systems",  "--device", "--stdout",         "--scenario",
+                                "--seed",        "--sensors",  "--fields", "--baud",           "--gap",
+                                "--param-every", "--step",     "--loss",   "--target",         "--idcode",
+                                "--eva-version", "--serial",   "--replay", "--speed",          "--max-gap",
+                                "--portdir",     "--count",    "--once",   "--duration",       "--linger",
+                                "--no-pace",     "--sent-log", "--quiet",  "--list-scenarios", "--help"};
         for (const QString& option : taken) {
             const QRegularExpression whole(QRegularExpression::escape(option) + QStringLiteral("(?![a-z-])"));
             QVERIFY2(help.contains(whole), qPrintable(option));

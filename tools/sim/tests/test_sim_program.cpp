@@ -27,11 +27,12 @@ namespace {
 constexpr int kStartMs = 30000;
 constexpr int kReadMs = 60000;
 
-bool link_present(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+bool link_present(const QString& path) {
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
 
 // Reads from fd until `frames` CR LF line ends have come, or the time is up.
-QByteArray read_frames(int fd, int frames, int timeout_ms)
-{
+QByteArray read_frames(int fd, int frames, int timeout_ms) {
     QByteArray got;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (got.count("\r\n") < frames && std::chrono::steady_clock::now() < deadline) {
@@ -39,15 +40,16 @@ QByteArray read_frames(int fd, int frames, int timeout_ms)
         if (::poll(&p, 1, 200) <= 0) continue;
         char buf[1024];
         const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) got.append(buf, n);
-        else if (n == 0 || errno != EAGAIN) break;  // the line was hung up
+        if (n > 0)
+            got.append(buf, n);
+        else if (n == 0 || errno != EAGAIN)
+            break;  // the line was hung up
     }
     return got;
 }
 
 // The frames of a byte stream, as the station's receive assembly cuts them.
-QStringList frames_of(const QByteArray& bytes)
-{
+QStringList frames_of(const QByteArray& bytes) {
     QStringList out;
     tqv::ReceiveAssembly assembly;
     assembly.feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
@@ -55,8 +57,7 @@ QStringList frames_of(const QByteArray& bytes)
     return out;
 }
 
-void start(QProcess& p, const QStringList& args)
-{
+void start(QProcess& p, const QStringList& args) {
     p.start(QStringLiteral(TQV_SIM_BINARY), args);
     QVERIFY2(p.waitForStarted(kStartMs), qPrintable(p.errorString()));
 }
@@ -67,8 +68,7 @@ class TestSimProgram : public QObject {
     Q_OBJECT
 
 private slots:
-    void pty_link_carries_decodable_frames()
-    {
+    void pty_link_carries_decodable_frames() {
         QTemporaryDir dir;
         const QString portdir = dir.filePath("ports");  // created by the program
         const QString link = portdir + "/COM3";
@@ -115,8 +115,7 @@ private slots:
     // SIGTERM ends the sending, but the line stays open until the reader has
     // taken every frame the sent log counts: a station busy for a moment at
     // that time loses nothing.
-    void sigterm_ends_cleanly_after_the_reader_took_every_frame()
-    {
+    void sigterm_ends_cleanly_after_the_reader_took_every_frame() {
         QTemporaryDir dir;
         const QString link = dir.path() + "/COM2";
         const QString sent = dir.filePath("sent.txt");
@@ -150,8 +149,7 @@ private slots:
 
     // A device given by path is set to raw 8N1 at the baud rate: a frame's
     // CR LF arrives as it was sent.
-    void device_is_set_raw_and_written()
-    {
+    void device_is_set_raw_and_written() {
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
         QVERIFY(master >= 0);
         QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
@@ -181,8 +179,7 @@ private slots:
         for (int i = 1; i < 5; ++i) QCOMPARE(frames[i].size(), 35);  // 7 fields
     }
 
-    void replay_to_standard_output_reproduces_the_frames()
-    {
+    void replay_to_standard_output_reproduces_the_frames() {
         QTemporaryDir dir;
         const QString path = dir.filePath("20240312Va_Engine1.slg");
         QFile f(path);
@@ -198,13 +195,11 @@ private slots:
         start(sim, {"--replay", path, "--stdout", "--no-pace", "--quiet"});
         QVERIFY(sim.waitForFinished(kReadMs));
         QCOMPARE(sim.exitCode(), 0);
-        QCOMPARE(sim.readAllStandardOutput(),
-                 QByteArray(":000007000503E4004C000203CA0021000000000300FFF9A7\r\n"
-                            ":010006000303DA004E000203CF0001000000000313000CCC\r\n"));
+        QCOMPARE(sim.readAllStandardOutput(), QByteArray(":000007000503E4004C000203CA0021000000000300FFF9A7\r\n"
+                                                         ":010006000303DA004E000203CF0001000000000313000CCC\r\n"));
     }
 
-    void usage_errors_and_help()
-    {
+    void usage_errors_and_help() {
         QProcess bad;
         start(bad, {"--fields", "10", "--stdout"});
         QVERIFY(bad.waitForFinished(kReadMs));

@@ -17,8 +17,7 @@ using tqv::sim::test::q;
 
 namespace {
 
-std::vector<Emission> replay(const std::string& log, ReplayConfig rc = {})
-{
+std::vector<Emission> replay(const std::string& log, ReplayConfig rc = {}) {
     ReplayPlayer p(std::make_unique<std::istringstream>(log), rc);
     std::vector<Emission> out;
     while (auto e = p.next()) out.push_back(std::move(*e));
@@ -50,8 +49,7 @@ class TestSimReplay : public QObject {
     Q_OBJECT
 
 private slots:
-    void stamped_line_data()
-    {
+    void stamped_line_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("text");
@@ -65,8 +63,7 @@ private slots:
         QTest::newRow("letter in date") << "#03-1a-2024 14:00:03 x" << false << "";
     }
 
-    void stamped_line()
-    {
+    void stamped_line() {
         QFETCH(QString, line);
         QFETCH(bool, ok);
         QFETCH(QString, text);
@@ -75,16 +72,14 @@ private slots:
         if (ok) QCOMPARE(q(parsed->text), text);
     }
 
-    void stamps_count_seconds_across_days_and_years()
-    {
+    void stamps_count_seconds_across_days_and_years() {
         auto stamp = [](const char* line) { return parse_slg_line(line)->stamp; };
         QCOMPARE(stamp("#01-01-2024 00:00:01 x") - stamp("#12-31-2023 23:59:59 x"), 2);
         QCOMPARE(stamp("#03-01-2024 12:00:00 x") - stamp("#02-28-2024 12:00:00 x"), 2 * 86400);  // leap year
         QCOMPARE(stamp("#03-01-2023 12:00:00 x") - stamp("#02-28-2023 12:00:00 x"), 86400);
     }
 
-    void only_frame_lines_are_frames()
-    {
+    void only_frame_lines_are_frames() {
         QVERIFY(is_logged_frame(":000100"));
         QVERIFY(is_logged_frame(":80EVA"));
         QVERIFY(!is_logged_frame(":89 TQV Logger Version 3.16_6DOZ  Engine1"));
@@ -92,8 +87,7 @@ private slots:
         QVERIFY(!is_logged_frame(""));
     }
 
-    void replay_sends_the_frames_in_order_with_their_timing_data()
-    {
+    void replay_sends_the_frames_in_order_with_their_timing_data() {
         QTest::addColumn<double>("speed");
         QTest::addColumn<double>("max_gap");
         QTest::addColumn<QList<double>>("times");
@@ -104,8 +98,7 @@ private slots:
         QTest::newRow("pauses capped at 2 s") << 1.0 << 2.0 << QList<double>{0, third, 2 * third, 1, 3, 3.5};
     }
 
-    void replay_sends_the_frames_in_order_with_their_timing()
-    {
+    void replay_sends_the_frames_in_order_with_their_timing() {
         QFETCH(double, speed);
         QFETCH(double, max_gap);
         QFETCH(QList<double>, times);
@@ -139,10 +132,10 @@ private slots:
 
     // Frames recorded closer together than the line can carry them are
     // sent one after another at line pace.
-    void replay_never_outruns_the_line()
-    {
+    void replay_never_outruns_the_line() {
         std::string log;
-        for (int i = 0; i < 10; ++i) log += "#03-12-2024 14:00:03 :000007000503E4004C000203CA0021000000000300FFF9A7\r\n";
+        for (int i = 0; i < 10; ++i)
+            log += "#03-12-2024 14:00:03 :000007000503E4004C000203CA0021000000000300FFF9A7\r\n";
         ReplayConfig rc;
         rc.baud = 1200;  // 51 bytes take 0.425 s
         const std::vector<Emission> out = replay(log, rc);
@@ -152,8 +145,7 @@ private slots:
 
     // A played scenario written down as the station logs it and replayed
     // gives back the same frames in the same order.
-    void logged_scenario_replays_to_the_same_frames()
-    {
+    void logged_scenario_replays_to_the_same_frames() {
         ScenarioConfig c;
         c.name = "oilmist-alarm";
         c.step_seconds = 0.5;

@@ -17,8 +17,7 @@ using tqv::sim::test::describe;
 
 namespace {
 
-ScenarioConfig config(const char* name, int sensors = 8)
-{
+ScenarioConfig config(const char* name, int sensors = 8) {
     ScenarioConfig c;
     c.name = name;
     c.seed = 7;
@@ -28,19 +27,17 @@ ScenarioConfig config(const char* name, int sensors = 8)
 }
 
 // Sends every sensor of the snapshot to a fresh station as 11-field frames.
-tqv::StationState decode(const EvaluatorSnapshot& snap)
-{
+tqv::StationState decode(const EvaluatorSnapshot& snap) {
     tqv::StationState st;
     for (int k = 0; k < snap.sensors; ++k) {
-        const tqv::InterpretResult r =
-            tqv::interpret_frame(st, sensor_frame(k, snap.values[static_cast<std::size_t>(k)], 11), 0);
+        const tqv::InterpretResult r = tqv::interpret_frame(
+            st, sensor_frame(k, snap.values[static_cast<std::size_t>(k)], 11), 0);
         if (!r.ok) qFatal("frame refused: %s", r.error.c_str());
     }
     return st;
 }
 
-std::vector<Emission> play(ScenarioPlayer& player, int n)
-{
+std::vector<Emission> play(ScenarioPlayer& player, int n) {
     std::vector<Emission> out;
     for (int i = 0; i < n; ++i) {
         auto e = player.next();
@@ -56,16 +53,15 @@ class TestSimScenarios : public QObject {
     Q_OBJECT
 
 private slots:
-    void step_decodes_to_its_bits_and_values_data()
-    {
+    void step_decodes_to_its_bits_and_values_data() {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("step");
-        QTest::addColumn<int>("status");    // target sensor, bits 0x3F03
-        QTest::addColumn<int>("relays");    // sensor 1, bits 0xE0
-        QTest::addColumn<int>("error");     // target sensor error word
-        QTest::addColumn<int>("eva");       // evaluator error word (sensor 1)
-        QTest::addColumn<QString>("value"); // a value the step moves ...
-        QTest::addColumn<int>("low");       // ... into this range
+        QTest::addColumn<int>("status");     // target sensor, bits 0x3F03
+        QTest::addColumn<int>("relays");     // sensor 1, bits 0xE0
+        QTest::addColumn<int>("error");      // target sensor error word
+        QTest::addColumn<int>("eva");        // evaluator error word (sensor 1)
+        QTest::addColumn<QString>("value");  // a value the step moves ...
+        QTest::addColumn<int>("low");        // ... into this range
         QTest::addColumn<int>("high");
 
         auto row = [](const char* scenario, const char* step, int status, int relays, int error, int eva,
@@ -105,8 +101,7 @@ private slots:
         row("tour", "eva-fault: clock", 0x0001, 0x00, 0, 0x0002);
     }
 
-    void step_decodes_to_its_bits_and_values()
-    {
+    void step_decodes_to_its_bits_and_values() {
         QFETCH(QString, scenario);
         QFETCH(QString, step);
         QFETCH(int, status);
@@ -160,8 +155,7 @@ private slots:
 
     // A minute of normal running looks like an engine: ready sensors, COT
     // temperatures with their sensor temperature, differences around zero.
-    void normal_running_is_plausible()
-    {
+    void normal_running_is_plausible() {
         std::optional<Scenario> s = Scenario::make(config("normal"));
         QVERIFY(s);
         for (double t = 0; t < 60; t += 0.5) {
@@ -180,8 +174,7 @@ private slots:
         }
     }
 
-    void same_seed_same_bytes_other_seed_other_values()
-    {
+    void same_seed_same_bytes_other_seed_other_values() {
         auto bytes = [](std::uint64_t seed) {
             ScenarioConfig c = config("tour");
             c.seed = seed;
@@ -198,8 +191,7 @@ private slots:
 
     // One cycle is the parameter frame, then sensors 1..n in order; each
     // emission starts when the one before has left the line.
-    void player_cycles_at_line_pace()
-    {
+    void player_cycles_at_line_pace() {
         PlayerConfig pc;
         pc.fields = 12;
         pc.baud = 9600;
@@ -212,7 +204,8 @@ private slots:
             const Emission& e = out[i];
             order += e.kind == EmissionKind::parameter ? QStringLiteral("P") : QString::number(e.sensor);
             if (i > 0) {
-                const double expected = out[i - 1].at + static_cast<double>(out[i - 1].bytes.size()) * 10.0 / 9600 + 0.005;
+                const double expected = out[i - 1].at + static_cast<double>(out[i - 1].bytes.size()) * 10.0 / 9600 +
+                                        0.005;
                 QVERIFY(std::abs(e.at - expected) < 1e-9);
             }
         }
@@ -223,8 +216,7 @@ private slots:
         QCOMPARE(play(once, 100).size(), std::size_t{5});
     }
 
-    void link_loss_is_silent_for_the_loss_time()
-    {
+    void link_loss_is_silent_for_the_loss_time() {
         ScenarioConfig c = config("link-loss");
         c.step_seconds = 1;
         c.loss_seconds = 2;
@@ -244,8 +236,7 @@ private slots:
     // The disturbed line, through the station's own receive assembly and
     // interpretation: every good frame arrives intact and in order, every
     // frame with a bad character is refused, cut frames never arrive.
-    void noise_leaves_good_frames_intact()
-    {
+    void noise_leaves_good_frames_intact() {
         ScenarioPlayer p(*Scenario::make(config("noise")), PlayerConfig{});
         const std::vector<Emission> out = play(p, 3000);
         std::string line;
@@ -253,11 +244,16 @@ private slots:
         int bad_char = 0, cut = 0, cr_only = 0, stray = 0;
         for (const Emission& e : out) {
             line += e.bytes;
-            if (e.kind == EmissionKind::parameter || e.kind == EmissionKind::sensor) good.push_back(e.bytes);
-            else if (e.kind == EmissionKind::stray) ++stray;
-            else if (e.bytes.ends_with("\r\n")) ++bad_char;
-            else if (e.bytes.ends_with("\r")) ++cr_only;
-            else ++cut;
+            if (e.kind == EmissionKind::parameter || e.kind == EmissionKind::sensor)
+                good.push_back(e.bytes);
+            else if (e.kind == EmissionKind::stray)
+                ++stray;
+            else if (e.bytes.ends_with("\r\n"))
+                ++bad_char;
+            else if (e.bytes.ends_with("\r"))
+                ++cr_only;
+            else
+                ++cut;
         }
         QVERIFY(bad_char > 10 && cut > 10 && cr_only > 10 && stray > 10);
 
@@ -266,16 +262,17 @@ private slots:
         std::vector<std::string> accepted;
         int refused = 0;
         assembly.feed(line, [&](const std::string& frame) {
-            if (tqv::interpret_frame(st, frame, 0).ok) accepted.push_back(frame);
-            else ++refused;
+            if (tqv::interpret_frame(st, frame, 0).ok)
+                accepted.push_back(frame);
+            else
+                ++refused;
         });
         QCOMPARE(refused, bad_char);
         QCOMPARE(accepted.size(), good.size());
         QVERIFY(accepted == good);
     }
 
-    void unknown_scenario_or_sensor_count_is_refused()
-    {
+    void unknown_scenario_or_sensor_count_is_refused() {
         QVERIFY(!Scenario::make(config("no-such-thing")));
         QVERIFY(!Scenario::make(config("normal", 0)));
         QVERIFY(!Scenario::make(config("normal", 17)));

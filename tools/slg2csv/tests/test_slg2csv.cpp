@@ -127,8 +127,8 @@ class TestSlg2Csv : public QObject {
         MeasurementLogs logs(st, ini, clock);
         logs.log_open(0);
         clock.set({2024, 3, 12, 14, 0, 4});
-        for (const char* frame : {kParameterFrame, kShortParameterFrame, kSensor1Fields12, kSensor2Fields11, kSensor3Fields9,
-                                  kSensor1Fields7, kTextFrame, kOtherFrame})
+        for (const char* frame : {kParameterFrame, kShortParameterFrame, kSensor1Fields12, kSensor2Fields11,
+                                  kSensor3Fields9, kSensor1Fields7, kTextFrame, kOtherFrame})
             logs.log_write(0, frame);
         clock.set({2024, 3, 12, 14, 0, 5});
         logs.log_write(0, "Sensor 3 Oilmist Prealarm ON !");
@@ -189,8 +189,7 @@ private slots:
                                               at5 + ",Alarm Relay 1 ON !",
                                               at5 + ",Measure Stopped"};
         QTest::newRow("text") << QStringList{"--kind", "text"}
-                              << QStringList{"date,time,iso_time,location,text",
-                                             at4 + "\":80TEMP,\"\"HOT\"\",1\""};
+                              << QStringList{"date,time,iso_time,location,text", at4 + "\":80TEMP,\"\"HOT\"\",1\""};
         QTest::newRow("other") << QStringList{"--kind", "other"}
                                << QStringList{"date,time,iso_time,location,text", at4 + ":4012AB"};
     }
@@ -224,14 +223,14 @@ private slots:
             QCOMPARE(fields.size(), header.size());
             kinds_and_texts << fields.first() + " " + fields.last();
         }
-        QCOMPARE(kinds_and_texts,
-                 (QStringList{"event :89 TQV Logger Version 3.16_6DOZ  Engine room 1", "event Log Started",
-                              QString("parameter ") + kParameterFrame,
-                              QString("parameter ") + kShortParameterFrame, QString("sensor ") + kSensor1Fields12,
-                              QString("sensor ") + kSensor2Fields11, QString("sensor ") + kSensor3Fields9,
-                              QString("sensor ") + kSensor1Fields7, QString("text ") + kTextFrame,
-                              QString("other ") + kOtherFrame, "event Sensor 3 Oilmist Prealarm ON !",
-                              "event Alarm Relay 1 ON !", "event Measure Stopped"}));
+        QCOMPARE(
+            kinds_and_texts,
+            (QStringList{"event :89 TQV Logger Version 3.16_6DOZ  Engine room 1", "event Log Started",
+                         QString("parameter ") + kParameterFrame, QString("parameter ") + kShortParameterFrame,
+                         QString("sensor ") + kSensor1Fields12, QString("sensor ") + kSensor2Fields11,
+                         QString("sensor ") + kSensor3Fields9, QString("sensor ") + kSensor1Fields7,
+                         QString("text ") + kTextFrame, QString("other ") + kOtherFrame,
+                         "event Sensor 3 Oilmist Prealarm ON !", "event Alarm Relay 1 ON !", "event Measure Stopped"}));
     }
 
     // Every kind of damage in one file: each is reported with its line
@@ -240,28 +239,28 @@ private slots:
     {
         const QByteArray stamp = "#03-12-2024 14:00:04 ";
         const QByteArray bytes = stamp + ":89 TQV Logger Version 3.16_6DOZ  Engine1\r\n"  // 1
-                                 + stamp + "Log Started\r\n"                             // 2
-                                 + stamp + kSensor1Fields12 + "\r\n"                     // 3
-                                 + "garbage\r\n"                                         // 4
-                                 + "#03-32-2024 14:00:04 " + kSensor1Fields12 + "\r\n"  // 5
-                                 + stamp + ":000007000503GG004C000203CA0021C9\r\n"       // 6
-                                 + stamp + kSensor2Fields11 + "\r\n"                     // 7
-                                 + stamp + QByteArray(5000, 'x') + "\r\n"                // 8
-                                 + stamp + ":80a,b,c,d,e,f,g,h,i,j,k\r\n"                // 9
-                                 + stamp + "Evaluator not connected\r\n"                 // 10
-                                 + "\r\n"                                                // 11
-                                 + stamp + "Evaluator connected\r\n"                     // 12
-                                 + "#03-12-2024 14:00:0";                                // 13
+                                 + stamp + "Log Started\r\n"                              // 2
+                                 + stamp + kSensor1Fields12 + "\r\n"                      // 3
+                                 + "garbage\r\n"                                          // 4
+                                 + "#03-32-2024 14:00:04 " + kSensor1Fields12 + "\r\n"    // 5
+                                 + stamp + ":000007000503GG004C000203CA0021C9\r\n"        // 6
+                                 + stamp + kSensor2Fields11 + "\r\n"                      // 7
+                                 + stamp + QByteArray(5000, 'x') + "\r\n"                 // 8
+                                 + stamp + ":80a,b,c,d,e,f,g,h,i,j,k\r\n"                 // 9
+                                 + stamp + "Evaluator not connected\r\n"                  // 10
+                                 + "\r\n"                                                 // 11
+                                 + stamp + "Evaluator connected\r\n"                      // 12
+                                 + "#03-12-2024 14:00:0";                                 // 13
         const QString path = write_file("2024031214Va_Engine1.slg", bytes);
         const Run r = run_tool({"--kind", "all", path});
-        QCOMPARE(r.err, (QStringList{path + ":4: line does not begin with \"#\": \"garbage\"",
-                                     path + ":5: bad date 03-32-2024",
-                                     path + ":6: frame not accepted: bad hex in ref at position 12",
-                                     path + ":8: line longer than 4096 characters",
-                                     path + ":9: frame not accepted: text frame with 11 comma-separated parts "
-                                            "(at most 10)",
-                                     path + ":11: empty line",
-                                     path + ":13: truncated line at the end of the file (no line end)"}));
+        QCOMPARE(
+            r.err,
+            (QStringList{path + ":4: line does not begin with \"#\": \"garbage\"", path + ":5: bad date 03-32-2024",
+                         path + ":6: frame not accepted: bad hex in ref at position 12",
+                         path + ":8: line longer than 4096 characters",
+                         path + ":9: frame not accepted: text frame with 11 comma-separated parts "
+                                "(at most 10)",
+                         path + ":11: empty line", path + ":13: truncated line at the end of the file (no line end)"}));
         QCOMPARE(r.code, 1);
         QStringList texts;
         for (const QString& record : r.out.mid(1))

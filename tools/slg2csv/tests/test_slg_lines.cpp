@@ -15,7 +15,10 @@ using namespace tqv::slg;
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Every line the splitter emits as "number:flags:bytes", flags t (too long)
 // and u (unterminated).
@@ -31,9 +34,9 @@ QStringList split_in_pieces(const QByteArray& bytes, qsizetype piece, std::size_
                    .arg(q(l.bytes));
     };
     for (qsizetype at = 0; at < bytes.size(); at += piece)
-        splitter.feed(std::string_view(bytes.constData() + at, static_cast<std::size_t>(
-                                                                    std::min(piece, bytes.size() - at))),
-                      collect);
+        splitter.feed(
+            std::string_view(bytes.constData() + at, static_cast<std::size_t>(std::min(piece, bytes.size() - at))),
+            collect);
     splitter.finish(collect);
     return out;
 }
@@ -49,18 +52,19 @@ private slots:
     void lines_independent_of_pieces()
     {
         const std::size_t cap = 8;
-        const QByteArray bytes = "12345678\r\n"      // exactly the cap
-                                 "\r\n"              // empty line
-                                 "lf only\n"         // LF alone ends a line too
-                                 "123456789\r\n"     // one over the cap
-                                 "a\rb\r\n"          // a lone CR stays in the line
-                                 + QByteArray(100000, 'x') + "\r\n"
+        const QByteArray bytes = "12345678\r\n"   // exactly the cap
+                                 "\r\n"           // empty line
+                                 "lf only\n"      // LF alone ends a line too
+                                 "123456789\r\n"  // one over the cap
+                                 "a\rb\r\n"       // a lone CR stays in the line
+                                 + QByteArray(100000, 'x') +
+                                 "\r\n"
                                  "after\r\n"
                                  "cut at the end\r";
-        const QStringList expected{"1::12345678", "2::", "3::lf only", "4:t:12345678", "5::a\rb",
-                                   "6:t:xxxxxxxx", "7::after", "8:tu:cut at t"};
-        for (const qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(9), qsizetype(10),
-                                      qsizetype(4096), bytes.size()})
+        const QStringList expected{"1::12345678", "2::",          "3::lf only", "4:t:12345678",
+                                   "5::a\rb",     "6:t:xxxxxxxx", "7::after",   "8:tu:cut at t"};
+        for (const qsizetype piece :
+             {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(9), qsizetype(10), qsizetype(4096), bytes.size()})
             QCOMPARE(split_in_pieces(bytes, piece, cap), expected);
     }
 

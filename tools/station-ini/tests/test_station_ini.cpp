@@ -15,7 +15,10 @@ using namespace tqv::station_ini;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 }  // namespace
 
@@ -74,8 +77,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("no directory") << QStringList{"--systems", "2"} << "no directory given";
         QTest::newRow("seven systems") << QStringList{"d", "--systems", "7"} << "--systems takes a number 1..6";
-        QTest::newRow("location of system 0") << QStringList{"d", "--location", "0=x"}
-                                              << "--location takes N=TEXT, N a system 1..6";
+        QTest::newRow("location of system 0")
+            << QStringList{"d", "--location", "0=x"} << "--location takes N=TEXT, N a system 1..6";
         QTest::newRow("one relay text") << QStringList{"d", "--relay-texts", "1=Shutdown"}
                                         << "--relay-texts takes N=TEXT1,TEXT2, N a system 1..6";
         QTest::newRow("register view without Modbus")
