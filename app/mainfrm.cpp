@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -194,6 +195,16 @@ bool mainfrm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QMenu* mainfrm::view_menu()
+{
+    if (!view_menu_) {
+        view_menu_ = new QMenu(QStringLiteral("&View"), this);
+        view_menu_->setObjectName(QStringLiteral("view_menu"));
+        menuBar()->insertMenu(menu_action("about"), view_menu_);
+    }
+    return view_menu_;
 }
 
 QAction* mainfrm::menu_action(const char* name) const

@@ -65,6 +65,10 @@ public:
     AlarmWindowOwner& alarm_window_owner() { return *alarm_window_owner_; }
 
     QAction* menu_action(const char* name) const;
+
+    // The "&View" menu, made on first use and placed before "&About"; the
+    // windows that look at the station from another side add their entries.
+    QMenu* view_menu();
     QAction* start_channel_action(int s) const { return start_channel_.at(static_cast<std::size_t>(s)); }
     QPlainTextEdit* text_messages() const { return text_messages_; }
     QPlainTextEdit* text_status() const { return text_status_; }
@@ -108,6 +112,7 @@ private:
     QPlainTextEdit* text_messages_ = nullptr;
     QPlainTextEdit* text_status_ = nullptr;
     QLabel* status_panel_ = nullptr;
+    QMenu* view_menu_ = nullptr;
     std::unique_ptr<LoggingControl> logging_;
     std::unique_ptr<ChartCycle> chart_cycle_;
     std::unique_ptr<DisplayController> display_;
