@@ -8,16 +8,20 @@ void ReceiveAssembly::feed(std::string_view bytes, const std::function<void(cons
     counters_.bytes += bytes.size();
     for (char c : bytes) {
         if (c == ':') {
-            if (in_frame_)
+            if (in_frame_) {
                 counters_.bytes_dropped += frame_.size();
+                counters_.stray += frame_.size();
+            }
             frame_.assign(1, ':');
             in_frame_ = true;
             cr_seen_ = false;
         } else if (c == '\r') {
-            if (in_frame_)
+            if (in_frame_) {
                 cr_seen_ = true;
-            else
+            } else {
                 ++counters_.bytes_dropped;
+                ++counters_.stray;
+            }
         } else if (c == '\n') {
             if (in_frame_ && cr_seen_) {
                 in_frame_ = false;
@@ -30,6 +34,7 @@ void ReceiveAssembly::feed(std::string_view bytes, const std::function<void(cons
                 on_frame(done);
             } else {
                 ++counters_.bytes_dropped;
+                ++counters_.stray;
             }
         } else if (in_frame_) {
             if (frame_.size() >= kMaxFrameChars) {
@@ -47,6 +52,7 @@ void ReceiveAssembly::feed(std::string_view bytes, const std::function<void(cons
             }
         } else {
             ++counters_.bytes_dropped;
+            ++counters_.stray;
         }
     }
 }

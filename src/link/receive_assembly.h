@@ -21,6 +21,7 @@ public:
         std::uint64_t frames = 0;         // complete frames handed on
         std::uint64_t overlong = 0;       // frames discarded for length
         std::uint64_t bytes_dropped = 0;  // bytes outside frames or in discarded frames
+        std::uint64_t stray = 0;          // bytes outside frames and of partial frames cut off by a ":"
     };
 
     // Feeds received bytes; `on_frame` gets each complete frame, ending with

@@ -9,6 +9,15 @@
 #include "station/station.h"
 
 namespace tqv {
+namespace {
+
+bool is_text_frame(std::string_view frame)
+{
+    const auto address = hex_value(frame, 2, 2);
+    return address && (*address & 0x0FFF) == kTextFrameAddress;
+}
+
+}  // namespace
 
 InterpretResult deliver_frame(Station& station, std::string_view raw, int system_index)
 {
@@ -42,23 +51,38 @@ void on_serial_data(Station& station, int system_index, std::string_view bytes)
             failure = what;
     };
 
-    station.assembly.at(static_cast<std::size_t>(system_index))
-        .feed(
-            bytes,
-            [&](const std::string& frame) {
-                try {
-                    station.view().restart_link_timeout(system_index);
-                    const InterpretResult res = deliver_frame(station, frame, system_index);
-                    if (!res.ok)
-                        remember("system " + sys + ": " + res.error);
-                } catch (const std::exception& e) {
-                    remember(e.what());
+    // One reading of the clock per read: the counters stamp every frame of
+    // it with the same time.
+    const LineTime now = LineClock::now();
+    LineCounters& counters = station.line_counters.at(static_cast<std::size_t>(system_index));
+    counters.bytes_received(bytes.size(), now);
+    ReceiveAssembly& assembly = station.assembly.at(static_cast<std::size_t>(system_index));
+    const std::uint64_t stray_before = assembly.counters().stray;
+
+    assembly.feed(
+        bytes,
+        [&](const std::string& frame) {
+            counters.frame_assembled(now);
+            try {
+                station.view().restart_link_timeout(system_index);
+                const InterpretResult res = deliver_frame(station, frame, system_index);
+                if (res.ok) {
+                    counters.frame_accepted(now);
+                } else {
+                    counters.frame_refused(
+                        is_text_frame(frame) ? FrameRefusal::text_frame : FrameRefusal::not_interpretable, now);
+                    remember("system " + sys + ": " + res.error);
                 }
-            },
-            [&](std::size_t len) {
-                debug_trace("mscomm: system " + sys + ": frame discarded after " + std::to_string(len) +
-                            " characters without CR LF");
-            });
+            } catch (const std::exception& e) {
+                remember(e.what());
+            }
+        },
+        [&](std::size_t len) {
+            counters.frame_refused(FrameRefusal::too_long, now);
+            debug_trace("mscomm: system " + sys + ": frame discarded after " + std::to_string(len) +
+                        " characters without CR LF");
+        });
+    counters.stray_bytes(assembly.counters().stray - stray_before);
 
     try {
         if (r.connected == kFalse) {

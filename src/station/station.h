@@ -1,6 +1,6 @@
 // The station's domain objects in one place: the shared state, the
 // configuration file, the logs, the status box and the six receive
-// assemblies, with the view that carries effects to the windows. The
+// assemblies with their line counters, with the view that carries effects to the windows. The
 // operations on the whole station (receive path, link supervision, status
 // reporting, logging control) sit next to it in station/ and take a Station&;
 // the areas below know only the parts they need.
@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "base/ini_file.h"
 #include "base/station_state.h"
+#include "link/line_counters.h"
 #include "link/receive_assembly.h"
 #include "logging/event_log.h"
 #include "logging/measurement_log.h"
@@ -34,6 +35,8 @@ public:
     EventLog events;
     StatusBox status;
     std::array<ReceiveAssembly, kSystems> assembly;
+    // Each line's health counters for the technician, from the station's start.
+    std::array<LineCounters, kSystems> line_counters;
 
     StationView& view() { return *view_; }
     void set_view(StationView* v) { view_ = v ? v : &no_view_; }

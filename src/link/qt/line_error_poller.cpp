@@ -47,8 +47,26 @@ void LineErrorPoller::start(int fd)
     timer_.start();
 }
 
+namespace {
+
+LineErrorCounts sum(const LineErrorCounts& a, const LineErrorCounts& b)
+{
+    return {a.brk + b.brk, a.frame + b.frame, a.overrun + b.overrun, a.buf_overrun + b.buf_overrun,
+            a.parity + b.parity};
+}
+
+}  // namespace
+
+LineErrorCounts LineErrorPoller::total() const
+{
+    return sum(earlier_, counts());
+}
+
 void LineErrorPoller::stop()
 {
+    // What this start counted stays in the total.
+    earlier_ = sum(earlier_, counts());
+    base_ = last_;
     timer_.stop();
     fd_ = -1;
 }

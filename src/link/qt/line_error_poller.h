@@ -34,6 +34,8 @@ public:
     bool reported() const { return reported_; }
     // Errors counted since start, as of the last reading.
     LineErrorCounts counts() const { return counted_between(base_, last_); }
+    // Errors counted since the poller was made, over every start.
+    LineErrorCounts total() const;
 
     void set_interval_ms(int ms) { timer_.setInterval(ms); }
 
@@ -45,6 +47,7 @@ private:
     bool reported_ = false;
     LineErrorCounts base_;
     LineErrorCounts last_;
+    LineErrorCounts earlier_;  // the counts of the earlier starts
     QTimer timer_;
 };
 

@@ -132,6 +132,7 @@ void SerialChannel::on_error(QSerialPort::SerialPortError error)
               ", reopening " + device_path_ + " every " + std::to_string(reopen_timer_.interval()) + " ms");
         close_device();
         reopen_timer_.start();
+        emit device_vanished();
         return;
     case QSerialPort::UnsupportedOperationError: return;  // reported where it happens
     default:
@@ -153,6 +154,7 @@ void SerialChannel::try_reopen()
     if (port_.isOpen()) {
         reopen_timer_.stop();
         trace("serial device " + device_path_ + " reopened");
+        emit device_returned();
     }
 }
 

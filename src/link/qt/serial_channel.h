@@ -51,6 +51,11 @@ public:
 
     static QString system_location(const std::string& path);
 
+signals:
+    // The device went away while the channel ran, and came back.
+    void device_vanished();
+    void device_returned();
+
 private:
     void on_ready_read();
     void on_error(QSerialPort::SerialPortError error);
