@@ -14,8 +14,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/station_state.h"
+#include "link/line_diagnosis.h"
 
 class QAction;
 class QLabel;
@@ -38,6 +40,7 @@ class Led;
 class AlarmWindowOwner;
 class ModbusGateway;
 class FrmMessage_show;
+class frmLineDiagnostics;
 
 class mainfrm : public QMainWindow {
     Q_OBJECT
@@ -86,6 +89,14 @@ public:
 
     ModbusGateway& modbus() { return *modbus_; }
 
+    // Line diagnostics: the window (made on first use), the reports it shows
+    // and the status bar panel of the worst line state.
+    void show_line_diagnostics();
+    frmLineDiagnostics* line_diagnostics_window() const;
+    std::vector<LineReport> line_reports();
+    QPushButton* line_state_panel() const { return line_state_panel_; }
+    void set_line_limits(const LineLimits& limits) { line_limits_ = limits; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,6 +110,9 @@ private:
     void write_stop_lines();
     void on_quit();
     void end_station();
+    void add_line_diagnostics();
+    void sample_lines();
+    void show_line_state();
 
     Station& station_;
     std::unique_ptr<MainStationView> view_;
@@ -121,6 +135,13 @@ private:
     QPointer<FrmMessage_show> capture_window_;
     std::string port_dir_ = "ports";
     bool closing_allowed_ = false;
+
+    // Line diagnostics (mainfrm_diagnostics.cpp).
+    QPointer<frmLineDiagnostics> line_diagnostics_;
+    QPushButton* line_state_panel_ = nullptr;
+    QTimer* line_sample_timer_ = nullptr;
+    std::array<bool, kSystems> line_was_open_{};
+    LineLimits line_limits_;
 };
 
 }  // namespace tqv

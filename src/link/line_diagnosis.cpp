@@ -78,7 +78,7 @@ std::string span_text(seconds span)
     return std::to_string(s / 3600) + " h";
 }
 
-LineDiagnosis diagnose_line(const LineCounters& c, const LineState& s, LineTime now)
+LineDiagnosis diagnose_line(const LineCounters& c, const LineState& s, LineTime now, const LineLimits& limits)
 {
     if (!s.started && !s.open)
         return {LineHealth::idle, "Line not started: logging of this system is stopped"};
@@ -91,14 +91,14 @@ LineDiagnosis diagnose_line(const LineCounters& c, const LineState& s, LineTime 
     const LineTime listening = c.listening_since();
     const LineTime last_byte = c.last_byte() && *c.last_byte() > listening ? *c.last_byte() : listening;
     const seconds quiet = since(last_byte, now);
-    if (quiet >= kLineQuiet)
+    if (quiet >= limits.quiet)
         return {LineHealth::fault, "No bytes for " + span_text(quiet) + ": check the cable and the evaluator's power"};
 
     const LineTime last_frame = c.last_accepted() && *c.last_accepted() > listening ? *c.last_accepted() : listening;
-    if (since(last_frame, now) >= kLineNoFrame) {
+    if (since(last_frame, now) >= limits.no_frame) {
         // Bytes at a wrong rate decode into characters without the frame's
         // ":" ... CR LF, and a UART sees their stop bits in the wrong place.
-        const bool no_structure = !within(c.last_assembled(), kLineNoFrame, now);
+        const bool no_structure = !within(c.last_assembled(), limits.no_frame, now);
         const bool framing = c.last_framing_error() && *c.last_framing_error() >= listening;
         if (no_structure || framing) {
             const std::string baud = baud_text(s.settings);
@@ -130,11 +130,11 @@ LineDiagnosis diagnose_line(const LineCounters& c, const LineState& s, LineTime 
     return {LineHealth::healthy, "Frames arrive: line healthy"};
 }
 
-LineReport line_report(const LineCounters& c, const LineState& s, LineTime now)
+LineReport line_report(const LineCounters& c, const LineState& s, LineTime now, const LineLimits& limits)
 {
     LineReport r;
     r.system_number = s.system_number;
-    r.diagnosis = diagnose_line(c, s, now);
+    r.diagnosis = diagnose_line(c, s, now, limits);
     const LineErrorCounts e = c.uart_errors();
     const std::string baud = baud_text(s.settings);
     char rate[32];

@@ -16,12 +16,14 @@ namespace tqv {
 // From harmless to worst; a worse state compares greater.
 enum class LineHealth { idle, healthy, warning, fault };
 
-// No byte for this long: the line is silent.
-inline constexpr std::chrono::seconds kLineQuiet{3};
-// Bytes, but no accepted frame for this long: something is wrong with them.
-inline constexpr std::chrono::seconds kLineNoFrame{10};
 // Vanishes, UART errors and refusals this recent are still worth a warning.
 inline constexpr std::chrono::seconds kLineRecent{3600};
+
+// The spans the diagnosis judges by; tests shorten them.
+struct LineLimits {
+    std::chrono::seconds quiet{3};      // no byte for this long: the line is silent
+    std::chrono::seconds no_frame{10};  // bytes, but no accepted frame for this long
+};
 
 struct LineState {
     int system_number = 1;
@@ -38,7 +40,7 @@ struct LineDiagnosis {
     std::string text;
 };
 
-LineDiagnosis diagnose_line(const LineCounters& c, const LineState& s, LineTime now);
+LineDiagnosis diagnose_line(const LineCounters& c, const LineState& s, LineTime now, const LineLimits& limits = {});
 
 struct LineReport {
     int system_number = 1;
@@ -46,7 +48,7 @@ struct LineReport {
     std::vector<std::pair<std::string, std::string>> fields;  // caption, value; the same captions for every line
 };
 
-LineReport line_report(const LineCounters& c, const LineState& s, LineTime now);
+LineReport line_report(const LineCounters& c, const LineState& s, LineTime now, const LineLimits& limits = {});
 
 // "12 s", "5 min", "3 h": a span as a technician reads it.
 std::string span_text(std::chrono::seconds span);
