@@ -9,11 +9,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/mainfrm.h"
 #include "base/clock.h"
 #include "base/ini_file.h"
+#include "base/ini_keys.h"
 #include "base/product.h"
+#include "link/port_listing.h"
+#include "link/serial_ports.h"
 #include "station/station.h"
 
 namespace {
@@ -54,6 +58,13 @@ struct Options {
     QCommandLineOption config{QStringList{QStringLiteral("config")},
                               QStringLiteral("Use FILE as the configuration file."), QStringLiteral("FILE"),
                               QString::fromLatin1(tqv::kIniFileName)};
+    QCommandLineOption list_ports{
+        QStringList{QStringLiteral("list-ports")},
+        QStringLiteral("Print the serial ports the station would offer, one a line, by number, and exit.")};
+    QCommandLineOption portdir{QStringList{QStringLiteral("portdir")},
+                               QStringLiteral("With --list-ports: look for the COM<N> links in DIR instead of the "
+                                              "port directory of the configuration file."),
+                               QStringLiteral("DIR")};
 
     Options() : help(parser.addHelpOption()), version(parser.addVersionOption())
     {
@@ -63,6 +74,8 @@ struct Options {
                            "and the alarm sound files \"ralarm_1.wav\" and \"625ppalm.wav\".")
                 .arg(QString::fromLatin1(tqv::kIniFileName)));
         parser.addOption(config);
+        parser.addOption(list_ports);
+        parser.addOption(portdir);
     }
 };
 
@@ -93,6 +106,35 @@ void answer_help_or_version(int argc, char* argv[])
     options.parser.process(core);  // prints the help or the version and exits
 }
 
+// --list-ports answers without a display and opens no port: discovery reads
+// directories, links and sysfs only.
+void answer_list_ports(int argc, char* argv[])
+{
+    Options options;
+    if (!options.parser.parse(arguments_of(argc, argv)) || !options.parser.isSet(options.list_ports))
+        return;
+    std::string port_dir = options.parser.value(options.portdir).toStdString();
+    if (!options.parser.isSet(options.portdir)) {
+        const tqv::IniFile ini(options.parser.value(options.config).toStdString());
+        port_dir = ini.read(tqv::key::kPortdir);
+    }
+    tqv::PortRoots roots;
+    if (!port_dir.empty())
+        roots.port_dir = port_dir;
+    const tqv::PortDiscovery found = tqv::discover_serial_ports(roots);
+    if (!found.ports) {
+        for (const std::string& line : found.trace)
+            std::fprintf(stderr, "%s\n", line.c_str());
+        std::exit(1);
+    }
+    for (const tqv::FoundPort& port : *found.ports)
+        std::printf("%s\n", tqv::port_listing_line(port).c_str());
+    if (found.ports->empty())
+        std::fprintf(stderr, "No serial port found (port directory %s).\n", roots.port_dir.c_str());
+    std::fflush(stdout);
+    std::exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -100,6 +142,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QString::fromLatin1(tqv::kAppTitle));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(tqv::kVersion));
     answer_help_or_version(argc, argv);
+    answer_list_ports(argc, argv);
 
     QApplication app(argc, argv);
     Options options;
