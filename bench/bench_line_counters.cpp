@@ -1,7 +1,8 @@
 // What the line counters cost on the receive path: the logged-frame path
 // (assembly, decoding, log line) without and with the counting the receive
-// path does, in the same run, and the station's own receive event as shipped.
-// Goal: no measurable difference between the first two.
+// path does, in the same run, the same without the log's write, and the
+// station's own receive event as shipped. Goal: no measurable difference
+// between the runs without and with the counting.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -117,6 +118,43 @@ void BM_station_receive_event(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Assembly and decoding only, without the log's write: the part of the path
+// that the disk's speed does not hide, without and with the counting.
+void BM_decoded_frame_without_counters(benchmark::State& state)
+{
+    StationState st;
+    ReceiveAssembly assembly;
+    std::int64_t decoded = 0;
+    for (auto _ : state)
+        assembly.feed(kSensorFrame, [&](const std::string& frame) { decoded += interpret_frame(st, frame, 0).ok; });
+    if (decoded != state.iterations())
+        state.SkipWithError("frames were lost");
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_decoded_frame_with_counters(benchmark::State& state)
+{
+    StationState st;
+    ReceiveAssembly assembly;
+    LineCounters counters;
+    for (auto _ : state) {
+        const LineTime now = LineClock::now();
+        counters.bytes_received(kSensorFrame.size(), now);
+        const std::uint64_t stray_before = assembly.counters().stray;
+        assembly.feed(kSensorFrame, [&](const std::string& frame) {
+            counters.frame_assembled(now);
+            if (interpret_frame(st, frame, 0).ok)
+                counters.frame_accepted(now);
+            else
+                counters.frame_refused(FrameRefusal::not_interpretable, now);
+        });
+        counters.stray_bytes(assembly.counters().stray - stray_before);
+    }
+    if (counters.accepted() != std::uint64_t(state.iterations()))
+        state.SkipWithError("frames were lost");
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The counting alone, as one read of one accepted frame does it.
 void BM_counting_of_one_frame(benchmark::State& state)
 {
@@ -134,6 +172,8 @@ void BM_counting_of_one_frame(benchmark::State& state)
 BENCHMARK(BM_counting_of_one_frame);
 
 // Repeated, so that a drift of the shared machine shows in the spread.
+BENCHMARK(BM_decoded_frame_without_counters)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_decoded_frame_with_counters)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_logged_frame_without_counters)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_logged_frame_with_counters)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_station_receive_event)->Repetitions(3)->ReportAggregatesOnly(true);
