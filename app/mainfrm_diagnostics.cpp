@@ -10,7 +10,6 @@
 
 #include "app/mainfrm.h"
 #include "base/qt/control_names.h"
-#include "base/qt/window_style.h"
 #include "link/line_diagnosis.h"
 #include "link/qt/serial_channel.h"
 #include "link/serial_ports.h"
@@ -36,7 +35,6 @@ void mainfrm::add_line_diagnostics()
     // A panel of its own beside the one link supervision writes.
     line_state_panel_ = named(new QPushButton(statusBar()), "StatusBar_lines");
     line_state_panel_->setFlat(true);
-    line_state_panel_->setAutoFillBackground(true);
     line_state_panel_->setFocusPolicy(Qt::NoFocus);
     line_state_panel_->setToolTip(QStringLiteral("Line diagnostics"));
     statusBar()->addPermanentWidget(line_state_panel_);
@@ -93,7 +91,10 @@ void mainfrm::show_line_state()
 {
     const LineDiagnosis worst = worst_line(line_reports());
     line_state_panel_->setText(QString::fromStdString(worst.text));
-    set_background(line_state_panel_, line_health_colour(worst.health));
+    // A flat button paints no palette background: the colour comes by style sheet.
+    line_state_panel_->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; "
+                                                    "padding: 1px 8px; }")
+                                         .arg(line_health_colour(worst.health).name()));
 }
 
 frmLineDiagnostics* mainfrm::line_diagnostics_window() const

@@ -115,7 +115,7 @@ void frmLineDiagnostics::build_columns(const std::vector<LineReport>& reports)
         grid_->addWidget(named(plain_label(QStringLiteral("No system is configured."), table_), "LblNoSystem"), 0, 0);
         return;
     }
-    grid_->addWidget(plain_label(QStringLiteral("Diagnosis"), table_), 1, 0, Qt::AlignTop);
+    grid_->addWidget(plain_label(QStringLiteral("Diagnosis"), table_), 1, 0);
     const auto& captions = reports.front().fields;
     for (std::size_t k = 0; k < captions.size(); ++k)
         grid_->addWidget(plain_label(QString::fromStdString(captions[k].first), table_), static_cast<int>(k) + 2, 0);
@@ -128,8 +128,10 @@ void frmLineDiagnostics::build_columns(const std::vector<LineReport>& reports)
         grid_->addWidget(head, 0, c);
         auto* diag = named(plain_label(QString(), table_), "LblDiagnosis", index);
         diag->setWordWrap(true);
-        diag->setFixedWidth(230);
-        diag->setMinimumHeight(2 * diag->fontMetrics().height() + 6);
+        // Room for the longest diagnosis on three lines.
+        diag->setFixedWidth(300);
+        diag->setMinimumHeight(3 * diag->fontMetrics().lineSpacing() + 8);
+        diag->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         diag->setMargin(3);
         grid_->addWidget(diag, 1, c);
         diagnosis_.push_back(diag);
