@@ -16,7 +16,8 @@ QString first_start_text(const UserWorkdir& workdir)
     if (workdir.created.isEmpty())
         text += QStringLiteral("No configuration template was found; the station starts unconfigured.");
     else
-        text += QStringLiteral("Copied there from the installed template:\r\n%1").arg(workdir.created.join(QStringLiteral("\r\n")));
+        text += QStringLiteral("Copied there from the installed template:\r\n%1")
+                    .arg(workdir.created.join(QStringLiteral("\r\n")));
     text += QStringLiteral("\r\n\r\nThe setup dialog opens now: enter the number of systems, their serial ports "
                            "and locations.");
     return text;

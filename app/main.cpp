@@ -89,10 +89,7 @@ struct Options {
     }
 
     // The product name and version as the main window's caption shows them.
-    static QString caption()
-    {
-        return (QLatin1String(tqv::kCaption) + QLatin1String(tqv::kVersionText)).trimmed();
-    }
+    static QString caption() { return (QLatin1String(tqv::kCaption) + QLatin1String(tqv::kVersionText)).trimmed(); }
 
     // The options the application object reads for the window system are no
     // fault; they are not listed in the help.

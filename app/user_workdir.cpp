@@ -47,8 +47,8 @@ UserWorkdir prepare_user_workdir(const QString& dir, const QString& data_dir)
         QDir(dir).mkpath(QLatin1String(sub));
     const QString ini = QString::fromLatin1(kIniFileName);
     result.first_start = !QFileInfo::exists(dir + QLatin1Char('/') + ini);
-    for (const QString& name : {ini, QString::fromLatin1(FrmAlert::kMainAlarmSound),
-                               QString::fromLatin1(FrmAlert::kPreAlarmSound)}) {
+    for (const QString& name :
+         {ini, QString::fromLatin1(FrmAlert::kMainAlarmSound), QString::fromLatin1(FrmAlert::kPreAlarmSound)}) {
         const QString target = dir + QLatin1Char('/') + name;
         if (QFileInfo::exists(target) || data_dir.isEmpty())
             continue;

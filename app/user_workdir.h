@@ -20,9 +20,9 @@ QString installed_data_dir();
 
 struct UserWorkdir {
     QString dir;
-    QStringList created;  // file names copied in now
+    QStringList created;       // file names copied in now
     bool first_start = false;  // there was no configuration file yet
-    QString error;  // why the directory could not be made
+    QString error;             // why the directory could not be made
 };
 
 // Makes dir (with its parents) and its logs, events and ports directories,

@@ -36,8 +36,7 @@ private slots:
         // A new run continues the same file.
         TraceFile again(path.toStdString(), clock);
         QVERIFY(again.write("second run"));
-        QCOMPARE(lines_of(path),
-                 (QStringList{"2026-03-04 05:06:07 Programmstart", "2026-03-04 05:06:07 second run"}));
+        QCOMPARE(lines_of(path), (QStringList{"2026-03-04 05:06:07 Programmstart", "2026-03-04 05:06:07 second run"}));
     }
 
     void keeps_at_most_the_bound_and_one_older_file()

@@ -68,7 +68,8 @@ Finished run_until_traced(QProcess& station, const QString& trace, const QString
     station.start(station_program(), station.arguments());
     if (!station.waitForStarted())
         return f;
-    [[maybe_unused]] const bool seen = QTest::qWaitFor([&] { return text_of(trace).contains(line) || station.state() == QProcess::NotRunning; }, 20000);
+    [[maybe_unused]] const bool seen = QTest::qWaitFor(
+        [&] { return text_of(trace).contains(line) || station.state() == QProcess::NotRunning; }, 20000);
     station.terminate();
     station.waitForFinished(20000);
     f.code = station.exitStatus() == QProcess::NormalExit ? station.exitCode() : -1;
@@ -99,12 +100,12 @@ private slots:
         QTest::newRow("--config naming no file")
             << QStringList{"--config", "missing.ini"} << 2 << QString()
             << "tqv-station: the configuration file \"missing.ini\" does not exist\n";
-        QTest::newRow("--config naming a directory")
-            << QStringList{"--config", "."} << 2 << QString()
-            << "tqv-station: the configuration file \".\" does not exist\n";
+        QTest::newRow("--config naming a directory") << QStringList{"--config", "."} << 2 << QString()
+                                                     << "tqv-station: the configuration file \".\" does not exist\n";
         QTest::newRow("--version names the product as the caption does")
             << QStringList{"--version"} << 0
-            << "TQV-Zidavi6RUZ 3.16_6DOZ\nVarnel / Vrin Data Logger  Version 3.16_6DOZ\n" << QString();
+            << "TQV-Zidavi6RUZ 3.16_6DOZ\nVarnel / Vrin Data Logger  Version 3.16_6DOZ\n"
+            << QString();
         QTest::newRow("--help names the product and the new options")
             << QStringList{"--help"} << 0 << "Varnel / Vrin Data Logger  Version 3.16_6DOZ" << QString();
     }
@@ -129,8 +130,8 @@ private slots:
         const QString got_err = QString::fromLocal8Bit(station.readAllStandardError());
         QCOMPARE(station.exitCode(), code);
         if (code == 0 && args.first() == QLatin1String("--help")) {
-            for (const QString& part : {out, QStringLiteral("--per-user"), QStringLiteral("--debug"),
-                                        QStringLiteral("dialout")})
+            for (const QString& part :
+                 {out, QStringLiteral("--per-user"), QStringLiteral("--debug"), QStringLiteral("dialout")})
                 QVERIFY2(got_out.contains(part), qPrintable(part));
         } else {
             QCOMPARE(got_out, out);
@@ -192,8 +193,8 @@ private slots:
         QTemporaryDir home;
         const QString dir = home.filePath(QStringLiteral(".local/share/tqv-station"));
         const QString trace = dir + "/" + QLatin1String(kTraceFileName);
-        const QProcessEnvironment env =
-            station_env({QStringLiteral("HOME=") + home.path()}, {QStringLiteral("XDG_DATA_HOME"), QStringLiteral("TQV_DEBUG")});
+        const QProcessEnvironment env = station_env({QStringLiteral("HOME=") + home.path()},
+                                                    {QStringLiteral("XDG_DATA_HOME"), QStringLiteral("TQV_DEBUG")});
         QProcess first;
         first.setProcessEnvironment(env);
         first.setWorkingDirectory(home.path());
