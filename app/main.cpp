@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QScreen>
 #include <QSocketNotifier>
 
@@ -176,7 +177,9 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // The installed desktop entry and icon name the windows in the task bar.
     QGuiApplication::setDesktopFileName(QStringLiteral("tqv-station"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tqv-station")));
 
     tqv::Station station(config.toStdString(), clock);
     tqv::mainfrm window(station);

@@ -9,7 +9,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TQV_PACKAGE_BUILD_DIR:-$here/build-package}"
 bash "$here/scripts/install-deps.sh"
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
-options=(-DCMAKE_BUILD_TYPE=Release -DTQV_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
+# Debian's flags decide the optimisation (-O2), as dpkg-buildflags gives them.
+options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DTQV_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
   "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
   "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)")
 if [ -n "${TQV_WERROR:-}" ]; then options+=(-DTQV_WERROR="$TQV_WERROR"); fi
