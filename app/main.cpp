@@ -1,6 +1,9 @@
 // tqv-station: the monitoring and logging station.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QScreen>
 #include <QSocketNotifier>
 
@@ -11,8 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/first_start.h"
 #include "app/mainfrm.h"
+#include "app/quiet_terminal.h"
+#include "app/user_workdir.h"
 #include "base/clock.h"
+#include "base/debug_trace.h"
 #include "base/ini_file.h"
 #include "base/ini_keys.h"
 #include "base/product.h"
@@ -56,8 +63,17 @@ struct Options {
     QCommandLineOption help;
     QCommandLineOption version;
     QCommandLineOption config{QStringList{QStringLiteral("config")},
-                              QStringLiteral("Use FILE as the configuration file."), QStringLiteral("FILE"),
-                              QString::fromLatin1(tqv::kIniFileName)};
+                              QStringLiteral("Use FILE as the configuration file (it must exist)."),
+                              QStringLiteral("FILE"), QString::fromLatin1(tqv::kIniFileName)};
+    QCommandLineOption per_user{QStringList{QStringLiteral("per-user")},
+                                QStringLiteral("Work in the per-user directory %1, made on the first start "
+                                               "from the installed configuration template and sounds "
+                                               "(the desktop menu entry starts the station so).")
+                                    .arg(QStringLiteral("~/.local/share/tqv-station"))};
+    QCommandLineOption debug{QStringList{QStringLiteral("debug")},
+                             QStringLiteral("Also write the debug trace to standard error (as TQV_DEBUG=1 does); "
+                                            "it always goes to \"%1\" next to the configuration file.")
+                                 .arg(QLatin1String(tqv::kTraceFileName))};
     QCommandLineOption list_ports{
         QStringList{QStringLiteral("list-ports")},
         QStringLiteral("Print the serial ports the station would offer, one a line, by number, and exit.")};
@@ -68,14 +84,42 @@ struct Options {
 
     Options() : help(parser.addHelpOption()), version(parser.addVersionOption())
     {
+        // "-platform xcb" is one option, as the application object reads it.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.setApplicationDescription(
-            QStringLiteral("Monitoring and logging station for crankcase oil-mist detection systems.\n"
-                           "Runs in the working directory, which holds the configuration file \"%1\"\n"
-                           "and the alarm sound files \"ralarm_1.wav\" and \"625ppalm.wav\".")
-                .arg(QString::fromLatin1(tqv::kIniFileName)));
+            QStringLiteral("%1\n"
+                           "Monitoring and logging station for crankcase oil-mist detection systems.\n"
+                           "Runs in the working directory, which holds the configuration file \"%2\"\n"
+                           "and the alarm sound files \"ralarm_1.wav\" and \"625ppalm.wav\".\n"
+                           "Serial ports need membership of the group \"dialout\".")
+                .arg(caption(), QString::fromLatin1(tqv::kIniFileName)));
         parser.addOption(config);
         parser.addOption(list_ports);
         parser.addOption(portdir);
+        parser.addOption(per_user);
+        parser.addOption(debug);
+        accept_window_system_options();
+    }
+
+    // The product name and version as the main window's caption shows them.
+    static QString caption() { return (QLatin1String(tqv::kCaption) + QLatin1String(tqv::kVersionText)).trimmed(); }
+
+    // The options the application object reads for the window system are no
+    // fault; they are not listed in the help.
+    void accept_window_system_options()
+    {
+        for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                                 "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "session", "display",
+                                 "name", "style", "stylesheet", "visual", "ncols", "qmljsdebugger"}) {
+            QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+            o.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(o);
+        }
+        for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync", "cmap", "testability"}) {
+            QCommandLineOption o(QString::fromLatin1(name));
+            o.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(o);
+        }
     }
 };
 
@@ -87,31 +131,33 @@ QStringList arguments_of(int argc, char* argv[])
     return args;
 }
 
-// --help and --version answer without a display: they are read before the
-// window system is opened, with an application object that needs none.
-void answer_help_or_version(int argc, char* argv[])
+void fail(const QString& message, int code)
 {
-    Options options;
-    const bool parsed = options.parser.parse(arguments_of(argc, argv));
-    const bool version = options.parser.isSet(options.version);
-    if (!version && !options.parser.isSet(options.help) && !options.parser.isSet(QStringLiteral("help-all")))
-        return;
-    QCoreApplication core(argc, argv);
-    // Options of the window system (-platform, -display ...) are no fault here.
-    if (!parsed) {
-        if (version)
-            options.parser.showVersion();
-        options.parser.showHelp(0);
+    std::fprintf(stderr, "tqv-station: %s\n", qPrintable(message));
+    std::exit(code);
+}
+
+// The command line is read before the window system is opened: --help,
+// --version and every fault in it answer without a display.
+void read_command_line(Options& options, int argc, char* argv[])
+{
+    if (!options.parser.parse(arguments_of(argc, argv)))
+        fail(options.parser.errorText() + QStringLiteral("\nTry \"tqv-station --help\"."), 2);
+    if (options.parser.isSet(options.version)) {
+        std::printf("%s %s\n%s\n", tqv::kAppTitle, tqv::kVersion, qPrintable(Options::caption()));
+        std::exit(0);
     }
-    options.parser.process(core);  // prints the help or the version and exits
+    if (options.parser.isSet(options.help) || options.parser.isSet(QStringLiteral("help-all"))) {
+        QCoreApplication core(argc, argv);
+        options.parser.process(core);  // prints the help and exits
+    }
 }
 
 // --list-ports answers without a display and opens no port: discovery reads
 // directories, links and sysfs only.
-void answer_list_ports(int argc, char* argv[])
+void answer_list_ports(const Options& options)
 {
-    Options options;
-    if (!options.parser.parse(arguments_of(argc, argv)) || !options.parser.isSet(options.list_ports))
+    if (!options.parser.isSet(options.list_ports))
         return;
     std::string port_dir = options.parser.value(options.portdir).toStdString();
     if (!options.parser.isSet(options.portdir)) {
@@ -141,27 +187,58 @@ int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationName(QString::fromLatin1(tqv::kAppTitle));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(tqv::kVersion));
-    answer_help_or_version(argc, argv);
-    answer_list_ports(argc, argv);
-
-    QApplication app(argc, argv);
     Options options;
-    options.parser.process(app);
+    read_command_line(options, argc, argv);
+    answer_list_ports(options);
+
+    tqv::UserWorkdir workdir;
+    if (options.parser.isSet(options.per_user)) {
+        workdir = tqv::prepare_user_workdir(tqv::user_workdir_path(), tqv::installed_data_dir());
+        if (!workdir.error.isEmpty())
+            fail(workdir.error, 1);
+        if (!QDir::setCurrent(workdir.dir))
+            fail(QStringLiteral("cannot work in %1").arg(workdir.dir), 1);
+    }
+    const QString config = options.parser.value(options.config);
+    const QFileInfo config_file(config);
+    if (options.parser.isSet(options.config) && !config_file.isFile())
+        fail(QStringLiteral("the configuration file \"%1\" does not exist").arg(config), 2);
 
     tqv::SystemClock clock;
-    tqv::Station station(options.parser.value(options.config).toStdString(), clock);
+    const bool debug = options.parser.isSet(options.debug) || tqv::debug_from_environment();
+    tqv::route_trace(config_file.absolutePath(), debug, clock);
+    if (!config_file.exists()) {
+        // A missing file is no fault (the station starts unconfigured), but
+        // whoever started it learns which file it looked for.
+        const std::string line = "no configuration file " + config_file.absoluteFilePath().toStdString() +
+                                 ", the station starts unconfigured";
+        tqv::debug_trace(line);
+        if (!debug)
+            std::fprintf(stderr, "tqv-station: %s\n", line.c_str());
+    }
+
+    QApplication app(argc, argv);
+    // The installed desktop entry and icon name the windows in the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tqv-station"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tqv-station")));
+
+    tqv::Station station(config.toStdString(), clock);
     tqv::mainfrm window(station);
     install_session_end(window);
     // Fill the usable screen also where no window manager maximizes it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());
     // The window appears once start-up has built it and given it its caption;
-    // a start-up that ends the station never shows it.
+    // a start-up that ends the station never shows it. A first start in the
+    // per-user directory then guides to the setup dialog.
     QMetaObject::invokeMethod(
         &window,
-        [&window] {
-            if (window.startup())
-                window.showMaximized();
+        [&window, workdir] {
+            if (!window.startup())
+                return;
+            window.showMaximized();
+            if (workdir.first_start)
+                tqv::guide_first_start(window, workdir);
         },
         Qt::QueuedConnection);
     return app.exec();
