@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -38,6 +39,7 @@ class Led;
 class AlarmWindowOwner;
 class ModbusGateway;
 class FrmMessage_show;
+class ChartRefillRun;
 
 class mainfrm : public QMainWindow {
     Q_OBJECT
@@ -86,6 +88,12 @@ public:
 
     ModbusGateway& modbus() { return *modbus_; }
 
+    // The charts refilled from the measurement logs once the window is first
+    // shown (mainfrm_refill.cpp).
+    ChartRefillRun* chart_refill() const { return chart_refill_; }
+    QProgressBar* chart_refill_progress() const { return chart_refill_progress_; }
+    void start_chart_refill();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +129,11 @@ private:
     QPointer<FrmMessage_show> capture_window_;
     std::string port_dir_ = "ports";
     bool closing_allowed_ = false;
+
+    // Chart history refill (mainfrm_refill.cpp).
+    void add_chart_refill();
+    ChartRefillRun* chart_refill_ = nullptr;
+    QProgressBar* chart_refill_progress_ = nullptr;
 };
 
 }  // namespace tqv
