@@ -125,6 +125,53 @@ private slots:
         set_operator_questions(nullptr);
         window.end_session();
     }
+
+    // The program ends while the logs are still being read: the workers stop
+    // at their next block and the window goes without a crash or a hang.
+    void ending_while_reading()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        QDir(root).mkpath(QStringLiteral("logs/Unit1"));
+        QDir(root).mkpath(QStringLiteral("logs/Unit2"));
+        {
+            QFile ini(root + QStringLiteral("/TQV-Zidavi6RUZ.ini"));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(QStringLiteral("[TQV-Zidavi6RUZ]\nupd_periode= 250\nmax_tqvsys= 2\nlog_mode= 1\n"
+                                     "location 1=Unit1\nlogpath 1=%1/logs/\nlocation 2=Unit2\nlogpath 2=%1/logs/\n")
+                          .arg(root)
+                          .toLatin1());
+        }
+        // Six hourly files per system, 20 frames a second.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (int n = 1; n <= 2; ++n) {
+            std::map<QString, QByteArray> files;
+            for (qint64 e = now - 6 * 3600; e < now; ++e) {
+                const QDateTime t = QDateTime::fromSecsSinceEpoch(e).toLocalTime();
+                QByteArray& bytes = files[t.toString(QStringLiteral("yyyyMMddhh"))];
+                const QByteArray line = "#" + t.toString(QStringLiteral("MM-dd-yyyy hh:mm:ss")).toLatin1() + " " +
+                                        frame(static_cast<int>(e % 1000)) + "\r\n";
+                for (int k = 0; k < 20; ++k)
+                    bytes += line;
+            }
+            for (const auto& [key, bytes] : files) {
+                QFile f(root + QStringLiteral("/logs/Unit%1/").arg(n) + key + QStringLiteral("Va_Unit%1.slg").arg(n));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(bytes);
+            }
+        }
+        ScriptedQuestions questions;
+        set_operator_questions(&questions);
+        SystemClock clock;
+        Station station((root + QStringLiteral("/TQV-Zidavi6RUZ.ini")).toStdString(), clock);
+        auto window = std::make_unique<mainfrm>(station);
+        QVERIFY(window->startup());
+        window->show();
+        QTRY_VERIFY(window->chart_refill()->running());
+        window->end_session();
+        window.reset();
+        set_operator_questions(nullptr);
+    }
 };
 
 QTEST_MAIN(TestChartRefillStart)
