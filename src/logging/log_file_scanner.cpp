@@ -247,4 +247,43 @@ LogScanResult scan_log_file(const std::string& path, const ScannedLineSink& on_l
     }
 }
 
+std::int64_t seek_stamp(const std::string& path, std::int64_t seconds)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return 0;
+    constexpr std::int64_t kClose = 64 * 1024;
+    // The first stamped line beginning at or after `at`, within a small window.
+    const auto probe = [&](std::int64_t at, std::int64_t& offset, std::int64_t& stamp) {
+        bool found = false;
+        LogScanOptions o;
+        o.begin = at;
+        o.end = at + kClose;
+        o.block_size = 4096;
+        o.progress = [&](std::int64_t, std::int64_t) { return !found; };
+        scan_log_file(
+            path,
+            [&](const ScannedLine& l) {
+                if (!found) {
+                    found = true;
+                    offset = l.offset;
+                    stamp = l.seconds;
+                }
+            },
+            o);
+        return found;
+    };
+    std::int64_t lo = 0;
+    std::int64_t hi = st.st_size;
+    while (hi - lo > kClose) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        std::int64_t offset = 0, stamp = 0;
+        if (probe(mid, offset, stamp) && stamp < seconds)
+            lo = offset;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 }  // namespace tqv

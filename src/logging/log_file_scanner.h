@@ -71,4 +71,11 @@ using ScannedLineSink = std::function<void(const ScannedLine&)>;
 LogScanResult scan_log_file(const std::string& path, const ScannedLineSink& on_line,
                             const LogScanOptions& options = {});
 
+// Where to begin reading for the lines stamped at or after `seconds`: the
+// offset of a line stamped before it (or 0), at most 64 KiB before the first
+// line stamped at or after it, found by bisection in a few small reads. It
+// relies on the stamps not decreasing, as the station writes them; where
+// they do, the lines before the offset may hold later stamps too.
+std::int64_t seek_stamp(const std::string& path, std::int64_t seconds);
+
 }  // namespace tqv

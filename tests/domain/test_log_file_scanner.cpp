@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -196,6 +198,27 @@ private slots:
             }
             QCOMPARE(s.result.damaged, 0);
         }
+    }
+
+    // Reading from the offset found loses no line stamped at or after the
+    // second asked for and reads little before it.
+    void seeking_a_second()
+    {
+        const std::string p = path("seek.slg");
+        write_file(p, varied_log(3000));
+        const Seen all = scan(p);
+        for (const std::int64_t t : {std::int64_t{-5}, std::int64_t{0}, std::int64_t{1}, std::int64_t{1234},
+                                     std::int64_t{2999}, std::int64_t{3000}, std::int64_t{90000}}) {
+            const std::int64_t begin = seek_stamp(p, kBase + t);
+            const auto first = std::lower_bound(all.seconds.begin(), all.seconds.end(), kBase + t);
+            const std::int64_t first_offset = first == all.seconds.end()
+                                                  ? static_cast<std::int64_t>(std::filesystem::file_size(p))
+                                                  : all.offsets[static_cast<std::size_t>(first - all.seconds.begin())];
+            QVERIFY(begin <= first_offset);
+            QVERIFY(first_offset - begin <= 64 * 1024);
+            QVERIFY(begin == 0 || std::find(all.offsets.begin(), all.offsets.end(), begin) != all.offsets.end());
+        }
+        QCOMPARE(seek_stamp(path("none.slg"), kBase), 0);
     }
 
     void progress_and_cancel()
