@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "display/display_values.h"
 #include "link/frame_codec.h"
@@ -25,6 +26,9 @@ bool starts_run(std::string_view text)
 {
     return text == "Log Started" || is_header(text);
 }
+
+// How long before the first row the reading begins.
+constexpr std::int64_t kLeadSeconds = 300;
 
 bool ends_run(std::string_view text)
 {
@@ -179,9 +183,26 @@ RefillResult refill_chart_history(const std::vector<std::string>& files, const R
 {
     RefillResult out;
     ChartRefill refill(grid, epoch_of);
+    // The oldest file (a day file may hold far more than the span) is read
+    // from a little before the first row: every sensor that sends has then
+    // set its values again before that row.
+    std::int64_t begin = 0;
+    if (!files.empty() && grid.count > 0) {
+        const std::int64_t first = floor_div(grid.end_ms - static_cast<std::int64_t>(grid.count) * grid.period_ms,
+                                             1000);
+        std::int64_t local = first - (epoch_of(first) - first);
+        local = first - (epoch_of(local) - local);
+        begin = seek_stamp(files.front(), local - kLeadSeconds);
+        if (progress && begin > 0 && !progress(begin)) {
+            out.cancelled = true;
+            out.rows = refill.finish();
+            return out;
+        }
+    }
     for (const std::string& path : files) {
         std::int64_t reported = 0;
         LogScanOptions options;
+        options.begin = std::exchange(begin, 0);
         if (progress)
             options.progress = [&](std::int64_t done, std::int64_t) {
                 const bool go_on = progress(done - reported);

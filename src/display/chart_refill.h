@@ -88,8 +88,10 @@ struct RefillResult {
     bool cancelled = false;
 };
 
-// Reads `files` (oldest first) of one system. `progress` gets the bytes read
-// since its last call and may return false to stop the refill.
+// Reads `files` (oldest first) of one system; the oldest from five minutes
+// before the first row on (a sensor silent for longer before it shows from
+// its next frame on). `progress` gets the bytes read (or passed over) since
+// its last call and may return false to stop the refill.
 RefillResult refill_chart_history(const std::vector<std::string>& files, const RefillGrid& grid,
                                   const EpochOfLocal& epoch_of,
                                   const std::function<bool(std::int64_t bytes)>& progress = {});

@@ -156,6 +156,41 @@ private slots:
         QVERIFY(r.rows.rows() >= static_cast<std::size_t>(59 * 1000 / period));
     }
 
+    // A day file read only from a little before the span: the rows are
+    // still those the rule gives from the whole file.
+    void long_file_read_from_the_span()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/day.slg";
+        const std::int64_t base = local_seconds(DateTime{2024, 3, 12, 6, 0, 0});
+        std::vector<Delivered> frames;
+        std::string bytes;
+        for (std::int64_t s = base; s < base + 3 * 3600; ++s) {
+            const DateTime t = date_time_of(s);
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "#%02d-%02d-%04d %02d:%02d:%02d ", t.month, t.day, t.year, t.hour,
+                          t.minute, t.second);
+            for (int a = 0; a < 4; ++a) {
+                const std::string frame = sensor_frame(a, static_cast<int>(s % 5000), 12);
+                bytes += stamp + frame;
+                frames.push_back({s, frame});
+            }
+        }
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(bytes));
+        file.close();
+        const RefillGrid grid{(base + 3 * 3600 - 60) * 1000, 500, 1200};
+        std::int64_t read = 0;
+        const RefillResult r = refill_chart_history({path}, grid, identity, [&](std::int64_t b) {
+            read += b;
+            return true;
+        });
+        compare_rows(r.rows, rule_rows(frames, grid));
+        QVERIFY(r.bytes < static_cast<std::int64_t>(bytes.size()) / 4);  // not the whole file
+        QCOMPARE(read, static_cast<std::int64_t>(bytes.size()));         // all of it counted as done
+    }
+
     // Damaged lines are skipped and counted; a refused frame in a second
     // with others of its sensor leaves the record as frame-by-frame reading
     // does.
