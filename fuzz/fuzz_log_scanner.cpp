@@ -5,8 +5,9 @@
 //           second scan; the first reads the file in one block
 // Properties: both scans hand on the same lines with the same stamps, texts
 // and offsets, every line is counted once as stamped or damaged, a range
-// scan from a line's offset starts with that line, and the rows of the
-// chart grid never go back in time.
+// scan from a line's offset starts with that line, the place found to begin
+// reading for a second is the start of the file or of a stamped line, and
+// the rows of the chart grid never go back in time.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -67,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LogScanResult r;
         const std::vector<Line> from = scan(path, block, r, middle.offset);
         check(!from.empty() && from.front() == middle, "a range scan did not start at its line");
+        const std::int64_t begin = seek_stamp(path, middle.seconds);
+        bool at_line = begin == 0;
+        for (const Line& l : whole)
+            at_line = at_line || l.offset == begin;
+        check(at_line, "the place to begin reading is not a stamped line's beginning");
     }
 
     RefillGrid grid{whole.empty() ? 0 : (whole.back().seconds + 5) * 1000, 250, 400};
