@@ -126,6 +126,7 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
     display_parts.prt = menu_action("prt");
     display_ = std::make_unique<DisplayController>(station_, display_parts, *chart_cycle_);
     add_line_diagnostics();
+    add_chart_refill();
 }
 
 mainfrm::~mainfrm()

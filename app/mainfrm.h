@@ -23,6 +23,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -41,6 +42,7 @@ class AlarmWindowOwner;
 class ModbusGateway;
 class FrmMessage_show;
 class frmLineDiagnostics;
+class ChartRefillRun;
 
 class mainfrm : public QMainWindow {
     Q_OBJECT
@@ -96,6 +98,11 @@ public:
     std::vector<LineReport> line_reports();
     QPushButton* line_state_panel() const { return line_state_panel_; }
     void set_line_limits(const LineLimits& limits) { line_limits_ = limits; }
+    // The charts refilled from the measurement logs once the window is first
+    // shown (mainfrm_refill.cpp).
+    ChartRefillRun* chart_refill() const { return chart_refill_; }
+    QProgressBar* chart_refill_progress() const { return chart_refill_progress_; }
+    void start_chart_refill();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,6 +149,10 @@ private:
     QTimer* line_sample_timer_ = nullptr;
     std::array<bool, kSystems> line_was_open_{};
     LineLimits line_limits_;
+    // Chart history refill (mainfrm_refill.cpp).
+    void add_chart_refill();
+    ChartRefillRun* chart_refill_ = nullptr;
+    QProgressBar* chart_refill_progress_ = nullptr;
 };
 
 }  // namespace tqv

@@ -13,12 +13,12 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-30}"
 build="${TQV_FUZZ_DIR:-$here/build-fuzz}"
-all_targets="fuzz_receive_path fuzz_interpret_frame fuzz_config fuzz_modbus_reply fuzz_log_line"
+all_targets="fuzz_receive_path fuzz_interpret_frame fuzz_config fuzz_modbus_reply fuzz_log_line fuzz_log_scanner"
 targets="${TQV_FUZZ_TARGETS:-$all_targets}"
 
 # Inputs longer than the default 4096 bytes: a frame or a log line past its
 # reader's cap.
-declare -A max_len=([fuzz_receive_path]=8192 [fuzz_log_line]=8192)
+declare -A max_len=([fuzz_receive_path]=8192 [fuzz_log_line]=8192 [fuzz_log_scanner]=16384)
 
 options=()
 if [ -n "${TQV_WERROR:-}" ]; then options+=(-DTQV_WERROR="$TQV_WERROR"); fi

@@ -11,17 +11,11 @@
 #include "base/debug_trace.h"
 #include "base/ini_keys.h"
 #include "base/product.h"
+#include "logging/log_file_periods.h"
 #include "logging/log_line.h"
 
 namespace tqv {
 namespace {
-
-std::string two(int v)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
-}
 
 // A location becomes a directory and part of a file name: it must stay one
 // name inside the log path.
@@ -51,10 +45,7 @@ MeasurementLogs::~MeasurementLogs()
 
 std::string MeasurementLogs::roll_key_for(const DateTime& t) const
 {
-    std::string key = std::to_string(t.year) + two(t.month) + two(t.day);
-    if (st_.log_mode == 1)
-        key += two(t.hour);
-    return key;
+    return log_period_key(t, log_period_of_mode(st_.log_mode));
 }
 
 MeasurementLogs::Target MeasurementLogs::target_for(int i, const DateTime& now) const
@@ -71,8 +62,17 @@ MeasurementLogs::Target MeasurementLogs::target_for(int i, const DateTime& now) 
     t.directory = logpath + location;
     // With neither a log path nor a location the file lies in the working
     // directory, not at the root of the file system.
-    t.file = (t.directory.empty() ? std::string() : t.directory + "/") + roll_key_for(now) + "Va_" + location + ".slg";
+    t.file = log_file_path(t.directory, location, now, log_period_of_mode(st_.log_mode));
     return t;
+}
+
+std::vector<std::string> MeasurementLogs::files_covering(int i, const DateTime& from, const DateTime& to) const
+{
+    const Target t = target_for(i, from);
+    if (!t.refusal.empty())
+        return {};
+    const std::string location = ini_.read(system_key(key::kLocation, i + 1));
+    return log_files_covering(t.directory, location, log_period_of_mode(st_.log_mode), from, to);
 }
 
 void MeasurementLogs::close_fd(int i)

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/ini_file.h"
@@ -47,6 +48,9 @@ public:
         std::string refusal;
     };
     Target target_for(int i, const DateTime& now) const;
+    // The files of system i that exist for the periods overlapping
+    // [from, to] (hourly or daily as configured), oldest first.
+    std::vector<std::string> files_covering(int i, const DateTime& from, const DateTime& to) const;
 
 private:
     // What a write does when the system's file is lost: try to open it again

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "widgets/column_trace.h"
+#include "widgets/history_rows.h"
 #include "widgets/qt/column_canvas.h"
 #include "widgets/qt/update_bracket.h"
 #include "widgets/sample_history.h"
@@ -58,6 +59,9 @@ public:
     // The bytes held by the history (allocated in full up front).
     std::size_t history_bytes() const { return history_.bytes(); }
     void clear_history();
+    // Lays rows made elsewhere (the history read back from the logs) behind
+    // the rows the chart holds; false when their channels differ.
+    bool merge_older_rows(const HistoryRows& rows);
     std::size_t row_count() const { return history_.rows(); }
     // Rows counted from the oldest (0); times in ms since the epoch.
     qint64 row_time(std::size_t row) const;
