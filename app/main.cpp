@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/mainfrm.h"
+#include "app/trend_viewer_command.h"
 #include "base/clock.h"
 #include "base/ini_file.h"
 #include "base/product.h"
@@ -54,6 +55,31 @@ struct Options {
     QCommandLineOption config{QStringList{QStringLiteral("config")},
                               QStringLiteral("Use FILE as the configuration file."), QStringLiteral("FILE"),
                               QString::fromLatin1(tqv::kIniFileName)};
+    // The trend viewer of past logs, without the station.
+    QCommandLineOption open_log{
+        QStringList{QStringLiteral("open-log")},
+        QStringLiteral("Show the measurement log FILE (more files of the same system may follow) "
+                       "in the trend viewer only: the station does not start."),
+        QStringLiteral("FILE")};
+    QCommandLineOption export_png{QStringList{QStringLiteral("export-png")},
+                                  QStringLiteral("With --open-log: write the trend to OUT as a PNG picture and exit "
+                                                 "(no screen needed)."),
+                                  QStringLiteral("OUT")};
+    QCommandLineOption export_csv{QStringList{QStringLiteral("export-csv")},
+                                  QStringLiteral("With --open-log: write the trend's rows to OUT as CSV and exit."),
+                                  QStringLiteral("OUT")};
+    QCommandLineOption size{QStringList{QStringLiteral("size")},
+                            QStringLiteral("Size of the exported picture (default 1600x600)."), QStringLiteral("WxH")};
+    QCommandLineOption values{QStringList{QStringLiteral("values")},
+                              QStringLiteral("Values shown: 1..6 or opacity, omc, reference, temperature, oilmist, "
+                                             "transmission, separated by commas."),
+                              QStringLiteral("KIND,...")};
+    QCommandLineOption from{QStringList{QStringLiteral("from")},
+                            QStringLiteral("Start of the range shown (yyyy-mm-dd hh:mm:ss, or hh:mm:ss on the first "
+                                           "day of the files)."),
+                            QStringLiteral("TIME")};
+    QCommandLineOption to{QStringList{QStringLiteral("to")}, QStringLiteral("End of the range shown."),
+                          QStringLiteral("TIME")};
 
     Options() : help(parser.addHelpOption()), version(parser.addVersionOption())
     {
@@ -63,6 +89,23 @@ struct Options {
                            "and the alarm sound files \"ralarm_1.wav\" and \"625ppalm.wav\".")
                 .arg(QString::fromLatin1(tqv::kIniFileName)));
         parser.addOption(config);
+        for (const QCommandLineOption* o : {&open_log, &export_png, &export_csv, &size, &values, &from, &to})
+            parser.addOption(*o);
+        parser.addPositionalArgument(QStringLiteral("FILE.slg"), QStringLiteral("Further log files for --open-log."),
+                                     QStringLiteral("[FILE.slg ...]"));
+    }
+
+    tqv::TrendViewerRequest trend_viewer_request() const
+    {
+        tqv::TrendViewerRequest r;
+        r.files << parser.value(open_log) << parser.positionalArguments();
+        r.export_png = parser.value(export_png);
+        r.export_csv = parser.value(export_csv);
+        r.size = parser.value(size);
+        r.values = parser.value(values);
+        r.from = parser.value(from);
+        r.to = parser.value(to);
+        return r;
     }
 };
 
@@ -100,6 +143,20 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QString::fromLatin1(tqv::kAppTitle));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(tqv::kVersion));
     answer_help_or_version(argc, argv);
+
+    // --open-log runs the trend viewer instead of the station; exporting
+    // needs no screen at all.
+    {
+        Options viewer_options;
+        if (viewer_options.parser.parse(arguments_of(argc, argv)) &&
+            viewer_options.parser.isSet(viewer_options.open_log)) {
+            const tqv::TrendViewerRequest request = viewer_options.trend_viewer_request();
+            if (request.exports())
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QApplication viewer_app(argc, argv);
+            return tqv::run_trend_viewer(request);
+        }
+    }
 
     QApplication app(argc, argv);
     Options options;

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -38,6 +39,7 @@ class Led;
 class AlarmWindowOwner;
 class ModbusGateway;
 class FrmMessage_show;
+class TrendViewer;
 
 class mainfrm : public QMainWindow {
     Q_OBJECT
@@ -85,6 +87,11 @@ public:
     const std::string& port_dir() const { return port_dir_; }
 
     ModbusGateway& modbus() { return *modbus_; }
+
+    // The trend viewer of past logs (mainfrm_trend_viewer.cpp): "Open log..."
+    // in the "&View" menu; a viewer window reading `files`.
+    void add_trend_viewer();
+    TrendViewer* open_trend_viewer(const QStringList& files);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

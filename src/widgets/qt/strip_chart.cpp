@@ -166,6 +166,16 @@ void StripChart::clear_history()
     bracket_.changed();
 }
 
+bool StripChart::merge_older_rows(const HistoryRows& rows)
+{
+    const std::size_t before = history_.rows();
+    if (!merge_behind(history_, rows))
+        return false;
+    if (history_.rows() != before)
+        bracket_.changed();
+    return true;
+}
+
 qint64 StripChart::row_time(std::size_t row) const
 {
     return row < history_.rows() ? history_.time(row) : 0;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "widgets/column_trace.h"
+#include "widgets/history_rows.h"
 #include "widgets/qt/column_canvas.h"
 #include "widgets/qt/update_bracket.h"
 #include "widgets/sample_history.h"
@@ -61,6 +62,9 @@ public:
     // The bytes held by the history (allocated in full up front).
     std::size_t history_bytes() const { return history_.bytes(); }
     void clear_history();
+    // Lays rows made elsewhere (the history read back from the logs) behind
+    // the rows the chart holds; false when their channels differ.
+    bool merge_older_rows(const HistoryRows& rows);
     std::size_t row_count() const { return history_.rows(); }
     // Rows counted from the oldest (0); times in ms since the epoch.
     qint64 row_time(std::size_t row) const;
@@ -147,6 +151,16 @@ public:
     std::optional<qint64> cursor_time() const;
     QStringList cursor_lines() const;
 
+    // Marks on the time axis (events of a log), each a coloured notch with a
+    // text the value cursor shows when it is near. In time order.
+    struct TimeMark {
+        qint64 time_ms = 0;
+        QColor colour;
+        QString text;
+    };
+    void set_time_marks(std::vector<TimeMark> marks);
+    const std::vector<TimeMark>& time_marks() const { return marks_; }
+
     int update_requests() const { return bracket_.requests(); }
     int paint_count() const { return paint_count_; }
 
@@ -204,6 +218,7 @@ private:
     void draw_trace(QPainter& painter, const Channel& channel, double unit) const;
     // The cursor line and its box over the painted chart.
     void paint_cursor(QPainter& painter) const;
+    void paint_marks(QPainter& painter, const Layout& layout) const;
     // The newest instant: the last row's stamp, "now" without rows.
     qint64 live_edge() const;
     void window_changed();
@@ -232,6 +247,7 @@ private:
     qint64 drag_first_ms_ = 0;
     QString cursor_heading_;
     ChannelNamer cursor_namer_;
+    std::vector<TimeMark> marks_;
     QToolButton* live_button_ = nullptr;
 
     // Scratch space of the repaint, kept to avoid allocating per paint.

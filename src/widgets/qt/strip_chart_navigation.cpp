@@ -118,6 +118,14 @@ QString StripChart::cursor_name(int channel) const
     return channel_title(channel);
 }
 
+void StripChart::set_time_marks(std::vector<TimeMark> marks)
+{
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const TimeMark& a, const TimeMark& b) { return a.time_ms < b.time_ms; });
+    marks_ = std::move(marks);
+    bracket_.changed();
+}
+
 qint64 StripChart::time_at_x(double x) const
 {
     const QRectF plot = plot_area(QRectF(rect()), this);
@@ -143,6 +151,18 @@ QStringList StripChart::cursor_lines() const
     if (!cursor_heading_.isEmpty())
         heading = cursor_heading_ + QStringLiteral("  ") + heading;
     lines << heading;
+    // Marks within a few pixels of the pointer.
+    const QRectF area = plot_area(QRectF(rect()), this);
+    const qint64 near_ms = std::llround(4.0 * static_cast<double>(span_ms()) / std::max(1.0, area.width()));
+    auto mark = std::lower_bound(marks_.begin(), marks_.end(), *t - near_ms,
+                                 [](const TimeMark& m, qint64 time) { return m.time_ms < time; });
+    for (int shown = 0; mark != marks_.end() && mark->time_ms <= *t + near_ms; ++mark, ++shown) {
+        if (shown == 5) {
+            lines << QStringLiteral("...");
+            break;
+        }
+        lines << QDateTime::fromMSecsSinceEpoch(mark->time_ms).toString(QStringLiteral("hh:mm:ss ")) + mark->text;
+    }
     // The row as it stood at that instant: the last one stamped at or before
     // it, unless that is older than a few pixel columns (a gap).
     const std::size_t after = history_.first_row_after(*t);
