@@ -88,6 +88,13 @@ void TestTrendViewer::reads_a_log_in_the_background()
     QCOMPARE(chart->sample(kTemperature, 599), std::optional<double>(29.0));
     QCOMPARE(chart->visible_window(), std::make_pair(local_ms(8, 0, 0), local_ms(8, 9, 59)));
     QVERIFY(viewer.status_text().contains(QStringLiteral("2 damaged lines skipped")));
+
+    // A viewer closed while it reads stops its reading and waits for it.
+    auto closing = std::make_unique<TrendViewer>();
+    closing->show();
+    closing->load({write_day_log(dir)});
+    closing->close();
+    closing.reset();
 }
 
 void TestTrendViewer::values_sensors_marks_and_export()

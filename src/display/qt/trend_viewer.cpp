@@ -188,9 +188,12 @@ TrendViewer::TrendViewer(QWidget* parent) : QWidget(parent)
 
 TrendViewer::~TrendViewer()
 {
-    // A reading still running ends at its next block and frees its job.
+    // A reading still running ends at its next block; it is waited for, so
+    // that no thread reads on while the program ends.
     if (job_)
         job_->stop = true;
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void TrendViewer::build_chart()
@@ -233,14 +236,14 @@ void TrendViewer::load(const QStringList& files)
     if (job_)
         return;
     job_ = std::make_shared<Job>();
-    std::thread([job = job_, paths = paths_of(files)] {
+    worker_ = std::thread([job = job_, paths = paths_of(files)] {
         job->result = read_log_trend(paths, epoch_of_local_stamp, [&job](std::int64_t done, std::int64_t total) {
             job->done = done;
             job->total = total;
             return !job->stop.load();
         });
         job->finished = true;
-    }).detach();
+    });
     status_->setText(QStringLiteral("Reading %1 file(s)...").arg(files.size()));
     progress_->setValue(0);
     progress_->show();
@@ -258,6 +261,7 @@ void TrendViewer::poll_job()
     if (!job_->finished)
         return;
     poll_->stop();
+    worker_.join();
     progress_->hide();
     cancel_->hide();
     const std::shared_ptr<Job> job = std::move(job_);

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <thread>
 
 #include "base/station_state.h"
 #include "display/display_values.h"
@@ -89,6 +90,7 @@ private:
     QLabel* status_;
     QTimer* poll_;
     std::shared_ptr<Job> job_;
+    std::thread worker_;
     QString location_;
     qint64 first_ms_ = 0;
     qint64 last_ms_ = 0;
