@@ -241,15 +241,18 @@ void StripChart::mousePressEvent(QMouseEvent* event)
 void StripChart::mouseMoveEvent(QMouseEvent* event)
 {
     const double x = event->position().x();
-    hover_x_ = plot_area(QRectF(rect()), this).contains(event->position()) || drag_x_ ? std::optional<double>(x)
-                                                                                      : std::nullopt;
+    const std::optional<double> before = hover_x_;
+    const bool over_plot = plot_area(QRectF(rect()), this).contains(event->position());
+    hover_x_ = over_plot || drag_x_ ? std::optional<double>(x) : std::nullopt;
     if (drag_x_ && (event->buttons() & Qt::LeftButton)) {
         const double width = std::max(1.0, plot_area(QRectF(rect()), this).width());
         const double moved = x - *drag_x_;
         if (moved != 0.0)
             show_window_from(drag_first_ms_ - std::llround(moved * static_cast<double>(span_ms()) / width));
     }
-    update();
+    // Only a cursor shown, moved or removed needs a new picture.
+    if (before || hover_x_)
+        update();
     event->accept();
 }
 
