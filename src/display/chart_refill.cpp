@@ -42,15 +42,21 @@ ChartRefill::ChartRefill(const RefillGrid& grid, EpochOfLocal epoch_of)
     : grid_(grid), epoch_of_(std::move(epoch_of)), values_(static_cast<std::size_t>(kChartChannels))
 {
     rows_.channels = kChartChannels;
+    // At most one row per grid place: reserved once, never copied in growing.
+    rows_.times.reserve(grid_.count);
+    rows_.cells.reserve(grid_.count * static_cast<std::size_t>(kChartChannels));
 }
 
 void ChartRefill::line(std::int64_t local_seconds, std::string_view text)
 {
-    if (local_seconds != last_local_) {
-        last_local_ = local_seconds;
-        last_epoch_ = epoch_of_(local_seconds);
+    // Local time moves against the epoch only at whole hours (summer time),
+    // so one conversion an hour serves every stamp of it.
+    const std::int64_t hour = floor_div(local_seconds, 3600);
+    if (hour != local_hour_) {
+        local_hour_ = hour;
+        hour_offset_ = epoch_of_(hour * 3600) - hour * 3600;
     }
-    const std::int64_t second = last_epoch_;
+    const std::int64_t second = local_seconds + hour_offset_;
     if (second != second_) {
         apply_second();
         // Rows of earlier seconds hold the record as it now stands. A stamp

@@ -59,8 +59,8 @@ private:
 
     RefillGrid grid_;
     EpochOfLocal epoch_of_;
-    std::int64_t last_local_ = INT64_MIN;
-    std::int64_t last_epoch_ = 0;
+    std::int64_t local_hour_ = INT64_MIN;
+    std::int64_t hour_offset_ = 0;  // epoch seconds less local seconds in that hour
 
     StationState state_;
     std::size_t next_row_ = 0;

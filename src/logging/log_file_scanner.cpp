@@ -64,18 +64,34 @@ public:
             damaged(offset, number, "truncated line at the end of the file (no line end)");
             return;
         }
-        const StampedLineParse parsed = parse_stamped_line(bytes);
-        if (!parsed.ok) {
-            damaged(offset, number, parsed.error);
-            return;
+        // The lines of one second share their stamp, and parse_stamped_line
+        // reads nothing but the first kStampLength bytes for the stamp: a line
+        // that begins with the same bytes as the last good one has its stamp.
+        StampedLine stamp;
+        if (have_last_ && bytes.size() >= kStampLength && bytes.compare(0, kStampLength, last_stamp_) == 0) {
+            stamp = last_line_;
+            stamp.date = bytes.substr(1, 10);
+            stamp.time = bytes.substr(12, 8);
+            stamp.text = bytes.substr(kStampLength);
+        } else {
+            const StampedLineParse parsed = parse_stamped_line(bytes);
+            if (!parsed.ok) {
+                damaged(offset, number, parsed.error);
+                return;
+            }
+            stamp = parsed.line;
+            last_line_ = parsed.line;
+            last_seconds_ = stamp_seconds(parsed.line);
+            last_stamp_.assign(bytes.substr(0, kStampLength));
+            have_last_ = true;
         }
         ++result_.stamped;
         ScannedLine out;
-        out.seconds = stamp_seconds(parsed.line);
-        out.text = parsed.line.text;
+        out.seconds = last_seconds_;
+        out.text = stamp.text;
         out.offset = offset;
         out.number = number;
-        out.stamp = &parsed.line;
+        out.stamp = &stamp;
         on_line_(out);
     }
 
@@ -94,9 +110,16 @@ private:
             options_.on_damaged(DamagedLine{offset, number, std::move(reason)});
     }
 
+    // "#mm-dd-yyyy hh:mm:ss ": the part of a line that holds its stamp.
+    static constexpr std::size_t kStampLength = 21;
+
     const ScannedLineSink& on_line_;
     const LogScanOptions& options_;
     LogScanResult& result_;
+    bool have_last_ = false;
+    std::string last_stamp_;
+    StampedLine last_line_;  // its views are not used again
+    std::int64_t last_seconds_ = 0;
 };
 
 std::string_view without_cr(std::string_view line)
