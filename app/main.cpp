@@ -145,16 +145,18 @@ int main(int argc, char* argv[])
     answer_help_or_version(argc, argv);
 
     // --open-log runs the trend viewer instead of the station; exporting
-    // needs no screen at all.
+    // needs no screen at all. The options are read again once QApplication
+    // has taken its own (-platform ...) out of the arguments.
     {
-        Options viewer_options;
-        if (viewer_options.parser.parse(arguments_of(argc, argv)) &&
-            viewer_options.parser.isSet(viewer_options.open_log)) {
-            const tqv::TrendViewerRequest request = viewer_options.trend_viewer_request();
-            if (request.exports())
+        Options probe;
+        probe.parser.parse(arguments_of(argc, argv));
+        if (probe.parser.isSet(probe.open_log)) {
+            if (probe.parser.isSet(probe.export_png) || probe.parser.isSet(probe.export_csv))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             QApplication viewer_app(argc, argv);
-            return tqv::run_trend_viewer(request);
+            Options viewer_options;
+            viewer_options.parser.process(viewer_app);
+            return tqv::run_trend_viewer(viewer_options.trend_viewer_request());
         }
     }
 

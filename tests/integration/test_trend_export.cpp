@@ -162,6 +162,8 @@ private slots:
         QTest::newRow("bad size") << QStringList{"--size", "big"} << 2 << "--size big";
         QTest::newRow("bad time") << QStringList{"--from", "noon"} << 2 << "--from noon";
         QTest::newRow("empty range") << QStringList{"--from", "12:00", "--to", "11:00"} << 2 << "--to must lie after";
+        // An unknown option ends the program; the station never starts.
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << "Unknown option 'bogus'";
         QTest::newRow("unwritable output") << QStringList{"--export-png", "/nonexistent/x.png"} << 1 << "cannot write";
     }
 
