@@ -18,6 +18,7 @@
 #include "app/mainfrm.h"
 #include "app/quiet_terminal.h"
 #include "app/user_workdir.h"
+#include "app/trend_viewer_command.h"
 #include "base/clock.h"
 #include "base/debug_trace.h"
 #include "base/ini_file.h"
@@ -81,6 +82,31 @@ struct Options {
                                QStringLiteral("With --list-ports: look for the COM<N> links in DIR instead of the "
                                               "port directory of the configuration file."),
                                QStringLiteral("DIR")};
+    // The trend viewer of past logs, without the station.
+    QCommandLineOption open_log{
+        QStringList{QStringLiteral("open-log")},
+        QStringLiteral("Show the measurement log FILE (more files of the same system may follow) "
+                       "in the trend viewer only: the station does not start."),
+        QStringLiteral("FILE")};
+    QCommandLineOption export_png{QStringList{QStringLiteral("export-png")},
+                                  QStringLiteral("With --open-log: write the trend to OUT as a PNG picture and exit "
+                                                 "(no screen needed)."),
+                                  QStringLiteral("OUT")};
+    QCommandLineOption export_csv{QStringList{QStringLiteral("export-csv")},
+                                  QStringLiteral("With --open-log: write the trend's rows to OUT as CSV and exit."),
+                                  QStringLiteral("OUT")};
+    QCommandLineOption size{QStringList{QStringLiteral("size")},
+                            QStringLiteral("Size of the exported picture (default 1600x600)."), QStringLiteral("WxH")};
+    QCommandLineOption values{QStringList{QStringLiteral("values")},
+                              QStringLiteral("Values shown: 1..6 or opacity, omc, reference, temperature, oilmist, "
+                                             "transmission, separated by commas."),
+                              QStringLiteral("KIND,...")};
+    QCommandLineOption from{QStringList{QStringLiteral("from")},
+                            QStringLiteral("Start of the range shown (yyyy-mm-dd hh:mm:ss, or hh:mm:ss on the first "
+                                           "day of the files)."),
+                            QStringLiteral("TIME")};
+    QCommandLineOption to{QStringList{QStringLiteral("to")}, QStringLiteral("End of the range shown."),
+                          QStringLiteral("TIME")};
 
     Options() : help(parser.addHelpOption()), version(parser.addVersionOption())
     {
@@ -98,6 +124,10 @@ struct Options {
         parser.addOption(portdir);
         parser.addOption(per_user);
         parser.addOption(debug);
+        for (const QCommandLineOption* o : {&open_log, &export_png, &export_csv, &size, &values, &from, &to})
+            parser.addOption(*o);
+        parser.addPositionalArgument(QStringLiteral("FILE.slg"), QStringLiteral("Further log files for --open-log."),
+                                     QStringLiteral("[FILE.slg ...]"));
         accept_window_system_options();
     }
 
@@ -120,6 +150,19 @@ struct Options {
             o.setFlags(QCommandLineOption::HiddenFromHelp);
             parser.addOption(o);
         }
+    }
+
+    tqv::TrendViewerRequest trend_viewer_request() const
+    {
+        tqv::TrendViewerRequest r;
+        r.files << parser.value(open_log) << parser.positionalArguments();
+        r.export_png = parser.value(export_png);
+        r.export_csv = parser.value(export_csv);
+        r.size = parser.value(size);
+        r.values = parser.value(values);
+        r.from = parser.value(from);
+        r.to = parser.value(to);
+        return r;
     }
 };
 
@@ -190,6 +233,19 @@ int main(int argc, char* argv[])
     Options options;
     read_command_line(options, argc, argv);
     answer_list_ports(options);
+
+    // --open-log runs the trend viewer instead of the station: no trace file,
+    // no configuration, no ports. Exporting needs no screen at all.
+    if (options.parser.isSet(options.open_log)) {
+        if (options.parser.isSet(options.export_png) || options.parser.isSet(options.export_csv))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication viewer_app(argc, argv);
+        return tqv::run_trend_viewer(options.trend_viewer_request());
+    }
+    if (!options.parser.positionalArguments().isEmpty())
+        fail(QStringLiteral("unexpected argument \"%1\" (log files are shown with --open-log)\nTry \"tqv-station --help\".")
+                 .arg(options.parser.positionalArguments().constFirst()),
+             2);
 
     tqv::UserWorkdir workdir;
     if (options.parser.isSet(options.per_user)) {

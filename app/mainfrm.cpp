@@ -127,6 +127,7 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
     display_ = std::make_unique<DisplayController>(station_, display_parts, *chart_cycle_);
     add_line_diagnostics();
     add_chart_refill();
+    add_trend_viewer();
 }
 
 mainfrm::~mainfrm()

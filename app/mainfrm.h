@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -43,6 +44,7 @@ class ModbusGateway;
 class FrmMessage_show;
 class frmLineDiagnostics;
 class ChartRefillRun;
+class TrendViewer;
 
 class mainfrm : public QMainWindow {
     Q_OBJECT
@@ -103,6 +105,10 @@ public:
     ChartRefillRun* chart_refill() const { return chart_refill_; }
     QProgressBar* chart_refill_progress() const { return chart_refill_progress_; }
     void start_chart_refill();
+    // The trend viewer of past logs (mainfrm_trend_viewer.cpp): "Open log..."
+    // in the "&View" menu; a viewer window reading `files`.
+    void add_trend_viewer();
+    TrendViewer* open_trend_viewer(const QStringList& files);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

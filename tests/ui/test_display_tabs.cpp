@@ -229,8 +229,21 @@ void TestDisplayTabs::scale_buttons_act_on_all_configured_charts()
     // The chart of an unconfigured system keeps its design scales.
     QCOMPARE(f.find<StripChart>("Chart", 2)->x_span_days(), 1.0 / 720.0);
 
-    // A double click on a chart toggles its tool strip.
+    // Scrolled back, a click on the span already chosen returns to the present.
     auto* chart = f.find<StripChart>("Chart", 0);
+    QTest::keyClick(chart, Qt::Key_Left);
+    QVERIFY(!chart->following_live());
+    f.find<QRadioButton>("OptionScaleX", 2)->click();
+    QVERIFY(chart->following_live());
+    QCOMPARE(chart->x_span_days(), 1.0 / 24.0);
+
+    // The value cursor names a channel by sensor, its location and the value.
+    f.st().sensor_location[0][0] = "Bearing 1";
+    QCOMPARE(chart->cursor_name(3),
+             QStringLiteral("S01 Bearing 1 - ") + f.find<QCheckBox>("CheckChartDisplay", 3)->text());
+    QVERIFY(chart->cursor_name(7).startsWith(QStringLiteral("S02 - ")));
+
+    // A double click on a chart toggles its tool strip.
     QTest::mouseDClick(chart, Qt::LeftButton);
     QVERIFY(chart->toolbar_visible());
     QTest::mouseDClick(chart, Qt::LeftButton);

@@ -166,6 +166,24 @@ void ChartPage::add_samples(const SystemRecord& r, bool ext_frame)
             chart_->add_sample(kValues * i + v, -1, chart_sample(r, ext_frame, i, v));
 }
 
+void ChartPage::name_cursor_channels(const StationState& st, int s)
+{
+    const auto k = static_cast<std::size_t>(s);
+    chart_->set_cursor_heading(QString::fromStdString(st.system(s).location));
+    chart_->set_cursor_namer([&st, k](int channel) {
+        const auto i = static_cast<std::size_t>(channel / kValues);
+        const auto v = static_cast<std::size_t>(channel % kValues);
+        if (i >= kSensors)
+            return QString();
+        QString name = QStringLiteral("S%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const std::string& where = st.sensor_location.at(k)[i];
+        if (!where.empty())
+            name += QLatin1Char(' ') + QString::fromStdString(where);
+        const char* caption = v == 0 ? first_chart_caption(st.ext_frame.at(k) == kTrue) : kChartValueTable[v].caption;
+        return name + QStringLiteral(" - ") + QLatin1String(caption);
+    });
+}
+
 void ChartPage::colour_legend()
 {
     for (int i = 0; i < kSensors; ++i) {

@@ -52,6 +52,10 @@ public:
     void add_samples(const SystemRecord& r, bool ext_frame);
     // Colours the legend in the sensor colours.
     void colour_legend();
+    // The value cursor names channel 6i + v by sensor i's number and
+    // location and value v's caption, read from `st` when it is drawn, under
+    // the location of the system.
+    void name_cursor_channels(const StationState& st, int system_index);
 
 private:
     StripChart* chart_;

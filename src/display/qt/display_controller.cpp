@@ -53,11 +53,15 @@ void DisplayController::connect_controls()
     }
     for (int i = 1; i <= 3; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
-        if (QRadioButton* x = parts_.option_scale_x.at(k))
+        if (QRadioButton* x = parts_.option_scale_x.at(k)) {
             connect(x, &QRadioButton::toggled, this, [this](bool on) {
                 if (on)
                     OptionScaleX_Click();
             });
+            // A click on the span already chosen still returns the charts
+            // to the present.
+            connect(x, &QRadioButton::clicked, this, [this] { OptionScaleX_Click(); });
+        }
         if (QRadioButton* y = parts_.option_scale_chart.at(k))
             connect(y, &QRadioButton::toggled, this, [this, i](bool on) {
                 if (on)

@@ -50,6 +50,7 @@ void display_setup(Station& station, const DisplayParts& parts)
     for (int s = 0; s < configured; ++s) {
         SystemTab* tab = parts.tab(s);
         tab->chart_page()->chart_setup();
+        tab->chart_page()->name_cursor_channels(st, s);
         st.system(s).connected = kTrue;
         append_to_page_captions(tab, QStringLiteral("  TQV%1  ").arg(s + 1) + tab_caption_text(st.system(s).location));
         tab->gauge_page()->value_frame()->setEnabled(true);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,16 @@ StripChart::StripChart(QWidget* parent, std::size_t capacity)
     : QWidget(parent), history_(capacity), now_ms_([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The value cursor follows the pointer; a click gives the keys.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    live_button_ = new QToolButton(this);
+    live_button_->setObjectName(QStringLiteral("chart_live"));
+    live_button_->setText(QStringLiteral("Live"));
+    live_button_->setToolTip(QStringLiteral("Follow the present again (End)"));
+    live_button_->setFocusPolicy(Qt::NoFocus);
+    live_button_->hide();  // shown while the window is held
+    connect(live_button_, &QToolButton::clicked, this, &StripChart::go_live);
 }
 
 const StripChart::Channel* StripChart::channel_at(int channel) const
@@ -226,6 +237,7 @@ void StripChart::set_x_start(double days)
     if (days == x_start_days_)
         return;
     x_start_days_ = days;
+    place_live_button();
     bracket_.changed();
 }
 
@@ -357,6 +369,8 @@ void StripChart::paintEvent(QPaintEvent*)
     ++paint_count_;
     QPainter painter(this);
     paint_chart(painter, QRectF(rect()));
+    if (hover_x_)
+        paint_cursor(painter);
 }
 
 void StripChart::mouseDoubleClickEvent(QMouseEvent* event)

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -22,6 +23,8 @@
 #include "widgets/qt/column_canvas.h"
 #include "widgets/qt/update_bracket.h"
 #include "widgets/sample_history.h"
+
+class QToolButton;
 
 namespace tqv {
 
@@ -116,6 +119,48 @@ public:
     // printer (text stays text).
     void paint_chart(QPainter& painter, const QRectF& area) const;
 
+    // Scroll-back and zoom (strip_chart_navigation.cpp). The wheel zooms the
+    // time axis around the pointer, dragging pans, the keys Left/Right pan,
+    // +/- zoom and End follows the present again, as does the "Live" button
+    // that shows while the window is held. Samples keep arriving while it
+    // is held; the window stays where it was put.
+    bool following_live() const { return x_start_days_ == 0.0; }
+    void go_live();
+    // Moves the window by `delta_ms` (negative: back in time). Reaching the
+    // newest sample follows it again; the window never leaves the oldest.
+    void pan_by_ms(qint64 delta_ms);
+    // Multiplies the span by `factor` (below 1 zooms in), keeping the
+    // instant `anchor_ms` at its place on the axis.
+    void zoom_by(double factor, qint64 anchor_ms);
+    // Shows the window that starts at `first_ms`, as pan_by_ms bounds it.
+    void show_window_from(qint64 first_ms);
+    QToolButton* live_button() const { return live_button_; }
+
+    // The value cursor: hovering the plot draws a vertical line and the
+    // values of the visible channels at that instant, under a heading (the
+    // place the chart shows, say). The namer names each channel there when
+    // the cursor is drawn, so renamed sensors show at once; without one,
+    // the channel titles stand.
+    using ChannelNamer = std::function<QString(int channel)>;
+    void set_cursor_namer(ChannelNamer namer) { cursor_namer_ = std::move(namer); }
+    QString cursor_name(int channel) const;
+    void set_cursor_heading(const QString& text) { cursor_heading_ = text; }
+    // The instant under widget position x (clamped to the plot).
+    qint64 time_at_x(double x) const;
+    // The cursor's instant and text lines, empty when it is not shown.
+    std::optional<qint64> cursor_time() const;
+    QStringList cursor_lines() const;
+
+    // Marks on the time axis (events of a log), each a coloured notch with a
+    // text the value cursor shows when it is near. In time order.
+    struct TimeMark {
+        qint64 time_ms = 0;
+        QColor colour;
+        QString text;
+    };
+    void set_time_marks(std::vector<TimeMark> marks);
+    const std::vector<TimeMark>& time_marks() const { return marks_; }
+
     int update_requests() const { return bracket_.requests(); }
     int paint_count() const { return paint_count_; }
 
@@ -125,10 +170,19 @@ public:
 signals:
     // Raised by a double click; the owner decides what it toggles.
     void double_clicked();
+    // The window was moved or zoomed, or follows the present again.
+    void window_moved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Opened and closed only by `UpdateScope`.
@@ -162,6 +216,13 @@ private:
     void plot_trace_into_layer(const Channel& channel, const QRectF& plot, double ratio) const;
     // Printers and other vector devices: the trace as QPainter lines.
     void draw_trace(QPainter& painter, const Channel& channel, double unit) const;
+    // The cursor line and its box over the painted chart.
+    void paint_cursor(QPainter& painter) const;
+    void paint_marks(QPainter& painter, const Layout& layout) const;
+    // The newest instant: the last row's stamp, "now" without rows.
+    qint64 live_edge() const;
+    void window_changed();
+    void place_live_button();
 
     std::vector<Channel> channels_;
     SampleHistory history_;
@@ -179,6 +240,15 @@ private:
     bool toolbar_visible_ = false;
     TimeSource now_ms_;
     int paint_count_ = 0;
+
+    // Navigation state: the pointer over the plot, a drag in progress.
+    std::optional<double> hover_x_;
+    std::optional<double> drag_x_;
+    qint64 drag_first_ms_ = 0;
+    QString cursor_heading_;
+    ChannelNamer cursor_namer_;
+    std::vector<TimeMark> marks_;
+    QToolButton* live_button_ = nullptr;
 
     // Scratch space of the repaint, kept to avoid allocating per paint.
     mutable std::vector<std::size_t> column_rows_;

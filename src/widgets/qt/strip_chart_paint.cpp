@@ -96,6 +96,8 @@ void StripChart::paint_chart(QPainter& painter, const QRectF& area) const
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(layout.plot);
+    if (!marks_.empty())
+        paint_marks(painter, layout);
     if (toolbar_visible_)
         paint_toolbar(painter, layout);
     painter.restore();
@@ -228,6 +230,21 @@ void StripChart::draw_trace(QPainter& painter, const Channel& channel, double un
         painter.drawPoint(points.front());
     else
         painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+}
+
+void StripChart::paint_marks(QPainter& painter, const Layout& l) const
+{
+    const QRectF& plot = l.plot;
+    const double x_per_ms = plot.width() / static_cast<double>(std::max<qint64>(1, l.last - l.first));
+    const auto begin = std::lower_bound(marks_.begin(), marks_.end(), l.first,
+                                        [](const TimeMark& m, qint64 t) { return m.time_ms < t; });
+    // A notch at the bottom of the plot, over the axis.
+    const double height = 7 * l.unit;
+    for (auto m = begin; m != marks_.end() && m->time_ms <= l.last; ++m) {
+        const double x = plot.left() + static_cast<double>(m->time_ms - l.first) * x_per_ms;
+        painter.setPen(QPen(m->colour, 2 * l.unit));
+        painter.drawLine(QPointF(x, plot.bottom() - height), QPointF(x, plot.bottom()));
+    }
 }
 
 void StripChart::paint_toolbar(QPainter& painter, const Layout& l) const
