@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "logging/stamped_line.h"
 #include "monitor/status_event_table.h"
 
 namespace tqv {
@@ -111,6 +112,18 @@ std::string status_box_text(std::string_view event_text)
     return out;
 }
 
+std::int64_t alert_seconds(const DateTime& t)
+{
+    StampedLine l;
+    l.year = t.year;
+    l.month = t.month;
+    l.day = t.day;
+    l.hour = t.hour;
+    l.minute = t.minute;
+    l.second = t.second;
+    return stamp_seconds(l);
+}
+
 const char* alert_state_name(AlertState state)
 {
     return kStateNames.at(static_cast<std::size_t>(state));
@@ -141,37 +154,45 @@ void AlertModel::observe(const SystemRecord& r, int system_index, const DateTime
 {
     if (system_index < 0 || system_index >= kSystems)
         return;
+    // Runs at every chart tick for every system: the texts are made only
+    // for a new alert.
+    auto check = [&](const Key& key, bool on, AlarmKind sound, auto&& text) {
+        const auto it = alerts_.find(key);
+        if (it != alerts_.end())
+            apply(it->second, on ? AlertEvent::ConditionOn : AlertEvent::ConditionOff, now);
+        else if (on)
+            raise(key, text(), sound, now);
+    };
     const std::string sys = std::to_string(system_index + 1);
+    auto sensor_text = [&](int n, std::string_view suffix) {
+        return ";TQV " + sys + " Sensor " + std::to_string(n) + std::string(suffix);
+    };
+    auto system_text = [&](std::string_view text) { return ";TQV " + sys + " " + std::string(text); };
+
     for (int i = 0; i < kSensors; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int n = i + 1;
-        const std::string prefix = ";TQV " + sys + " Sensor " + std::to_string(n);
-        for (const SensorAlarm& a : kSensorAlarms) {
-            const bool on = is_true((r.*a.memory)[k]);
-            const Key key{system_index, n, a.code};
-            if (on || alerts_.count(key) != 0)
-                condition(key, on, prefix + std::string(row_of(a.code)->on.log), a.sound, now);
-        }
+        for (const SensorAlarm& a : kSensorAlarms)
+            check({system_index, n, a.code}, is_true((r.*a.memory)[k]), a.sound,
+                  [&] { return sensor_text(n, row_of(a.code)->on.log); });
         for (std::size_t row = 0; row < kSensorFaultRows.size(); ++row) {
             const StatusCondition& c = kSensorFaultRows[row];
-            const bool on = is_true(r.ev_fault[row][k]);
-            const Key key{system_index, n, c.on.code};
-            if (on || alerts_.count(key) != 0)
-                condition(key, on, prefix + std::string(c.on.log), AlarmKind::Pre, now);
+            check({system_index, n, c.on.code}, is_true(r.ev_fault[row][k]), AlarmKind::Pre,
+                  [&] { return sensor_text(n, c.on.log); });
         }
     }
     for (std::size_t row = 0; row < kEvaluatorFaultRows.size(); ++row) {
         const StatusCondition& c = kEvaluatorFaultRows[row];
-        condition({system_index, 0, c.on.code}, is_true(r.ev_eva_fault[row]),
-                  ";TQV " + sys + " " + std::string(c.on.log), AlarmKind::Pre, now);
+        check({system_index, 0, c.on.code}, is_true(r.ev_eva_fault[row]), AlarmKind::Pre,
+              [&] { return system_text(c.on.log); });
     }
     for (const RelayAlarm& a : kRelayAlarms)
-        condition({system_index, 0, a.code}, is_true(r.*a.memory),
-                  ";TQV " + sys + " " + std::string(row_of(a.code)->on.log), a.sound, now);
+        check({system_index, 0, a.code}, is_true(r.*a.memory), a.sound,
+              [&] { return system_text(row_of(a.code)->on.log); });
 
     // The lost link is raised by link_lost(); an answer rectifies it.
     if (r.connected == kTrue)
-        condition({system_index, 0, kNotConnectedCode}, false, {}, AlarmKind::Main, now);
+        check({system_index, 0, kNotConnectedCode}, false, AlarmKind::Main, [] { return std::string(); });
     changed();
 }
 
@@ -179,34 +200,31 @@ void AlertModel::link_lost(int system_index, const DateTime& now)
 {
     if (system_index < 0 || system_index >= kSystems)
         return;
-    condition({system_index, 0, kNotConnectedCode}, true,
-              ";Evaluator " + std::to_string(system_index + 1) + " not connected", AlarmKind::Main, now);
+    const Key key{system_index, 0, kNotConnectedCode};
+    const auto it = alerts_.find(key);
+    if (it != alerts_.end())
+        apply(it->second, AlertEvent::ConditionOn, now);
+    else
+        raise(key, ";Evaluator " + std::to_string(system_index + 1) + " not connected", AlarmKind::Main, now);
     changed();
 }
 
-void AlertModel::condition(const Key& key, bool on, std::string_view text, AlarmKind sound, const DateTime& now)
+void AlertModel::raise(const Key& key, std::string text, AlarmKind sound, const DateTime& now)
 {
-    const auto it = alerts_.find(key);
-    if (it == alerts_.end()) {
-        if (!on)
-            return;
-        Alert a;
-        a.id = next_id_++;
-        a.system_index = std::get<0>(key);
-        a.sensor = std::get<1>(key);
-        a.code = std::get<2>(key);
-        a.text = std::string(text);
-        a.sound = sound;
-        a.state = AlertState::ActiveUnacknowledged;
-        a.raised = now;
-        a.sequence = next_sequence_++;
-        Alert& stored = alerts_.emplace(key, std::move(a)).first->second;
-        dirty_ = true;
-        if (on_transition)
-            on_transition({AlertTransitionKind::Raised, now, stored});
-        return;
-    }
-    apply(it->second, on ? AlertEvent::ConditionOn : AlertEvent::ConditionOff, now);
+    Alert a;
+    a.id = next_id_++;
+    a.system_index = std::get<0>(key);
+    a.sensor = std::get<1>(key);
+    a.code = std::get<2>(key);
+    a.text = std::move(text);
+    a.sound = sound;
+    a.state = AlertState::ActiveUnacknowledged;
+    a.raised = now;
+    a.sequence = next_sequence_++;
+    const Alert& stored = alerts_.emplace(key, std::move(a)).first->second;
+    dirty_ = true;
+    if (on_transition)
+        on_transition({AlertTransitionKind::Raised, now, stored});
 }
 
 void AlertModel::apply(Alert& a, AlertEvent event, const DateTime& now)
@@ -219,6 +237,7 @@ void AlertModel::apply(Alert& a, AlertEvent event, const DateTime& now)
     case AlertTransitionKind::Raised:
         a.raised = now;
         a.sequence = next_sequence_++;
+        a.escalated = false;
         a.acknowledged.reset();
         a.rectified.reset();
         break;
@@ -270,6 +289,21 @@ void AlertModel::note_alarm_window(int system_index)
 std::vector<int> AlertModel::take_alarm_window_systems()
 {
     return std::exchange(alarm_window_systems_, {});
+}
+
+std::vector<Alert> AlertModel::escalate(const DateTime& now, int after_seconds)
+{
+    std::vector<Alert> due;
+    if (after_seconds <= 0)
+        return due;
+    const std::int64_t limit = alert_seconds(now) - after_seconds;
+    for (auto& [key, a] : alerts_)
+        if (a.unacknowledged() && !a.escalated && alert_seconds(a.raised) <= limit) {
+            a.escalated = true;
+            due.push_back(a);
+        }
+    std::sort(due.begin(), due.end(), [](const Alert& x, const Alert& y) { return x.sequence > y.sequence; });
+    return due;
 }
 
 std::vector<Alert> AlertModel::active() const

@@ -63,6 +63,7 @@ struct Alert {
     AlertState state = AlertState::ActiveUnacknowledged;
     DateTime raised;
     std::uint64_t sequence = 0;  // order of the last raise in this run
+    bool escalated = false;      // escalated since its last raise
     std::optional<DateTime> acknowledged;
     std::optional<DateTime> rectified;
 
@@ -85,6 +86,10 @@ std::string acknowledgement_text(std::string_view raising_text);
 // The status box's form of an event-log text: a blank in place of the
 // leading ";".
 std::string status_box_text(std::string_view event_text);
+
+// The continuous count of seconds of a date and time (as the journal's
+// records have it): differences are elapsed seconds.
+std::int64_t alert_seconds(const DateTime& t);
 
 const char* alert_state_name(AlertState state);
 const char* alert_transition_name(AlertTransitionKind kind);
@@ -112,6 +117,11 @@ public:
     void note_alarm_window(int system_index);
     std::vector<int> take_alarm_window_systems();
 
+    // The unacknowledged alerts raised at least `after_seconds` before `now`
+    // that were not escalated since their raise, newest first; they count as
+    // escalated from now on.
+    std::vector<Alert> escalate(const DateTime& now, int after_seconds);
+
     // The alerts not in Normal, newest first.
     std::vector<Alert> active() const;
     const Alert* find(AlertId id) const;
@@ -126,7 +136,7 @@ public:
 
 private:
     using Key = std::tuple<int, int, int>;  // system, sensor, code
-    void condition(const Key& key, bool on, std::string_view text, AlarmKind sound, const DateTime& now);
+    void raise(const Key& key, std::string text, AlarmKind sound, const DateTime& now);
     void apply(Alert& a, AlertEvent event, const DateTime& now);
     void changed();
 

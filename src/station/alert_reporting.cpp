@@ -21,12 +21,17 @@ void start_alert_journal(Station& station)
 {
     if (station.alert_journal_started)
         return;
+    if (!station.alerts.on_transition)
+        station.alerts.on_transition = [&station](const AlertTransition& t) { station.alert_journal.append(t); };
+    // Without the event log's path (not yet known, or the event log is off)
+    // there is no journal to write.
+    std::string path = alert_journal_path(station);
+    if (path.empty())
+        return;
     station.alert_journal_started = true;
-    station.alert_journal.set_path(alert_journal_path(station));
-    if (!station.alert_journal.path().empty())
-        station.alerts.set_next_id(
-            std::max(station.alerts.next_id(), station.alert_journal.close_open_alerts(station.clock.now())));
-    station.alerts.on_transition = [&station](const AlertTransition& t) { station.alert_journal.append(t); };
+    station.alert_journal.set_path(std::move(path));
+    station.alerts.set_next_id(
+        std::max(station.alerts.next_id(), station.alert_journal.close_open_alerts(station.clock.now())));
 }
 
 void update_alerts(Station& station, int system_index)

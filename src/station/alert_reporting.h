@@ -16,9 +16,9 @@ class Station;
 // The journal's file: next to the event log, when the event log is written.
 std::string alert_journal_path(const Station& station);
 
-// Once per run, after the event log knows its path: the journal closes the
-// alerts the previous run left open and the model's ids continue after
-// them. Later calls do nothing.
+// Once per run, as soon as the event log knows its path: the journal closes
+// the alerts the previous run left open and the model's ids continue after
+// them. Later calls do nothing; every operation below calls it first.
 void start_alert_journal(Station& station);
 
 // Applies the event memory and link state of system `system_index`.

@@ -80,6 +80,7 @@ private slots:
     void acknowledging_from_the_list_writes_one_line_per_alert();
     void lost_link_is_an_alert_until_the_evaluator_answers();
     void alarm_window_confirmation_acknowledges_its_systems_silently();
+    void escalation_once_per_raise();
     void restart_closes_open_alerts_and_continues_ids();
     void recorded_journal_with_damaged_lines();
 };
@@ -255,6 +256,31 @@ void AlertModelTest::alarm_window_confirmation_acknowledges_its_systems_silently
     // The next window starts with no systems.
     alarm_confirmed(fx.st(), AlarmKind::Main);
     QCOMPARE(fx.st().alerts.unacknowledged_count(), 1);
+}
+
+void AlertModelTest::escalation_once_per_raise()
+{
+    AlertModel m;
+    SystemRecord r;
+    r.ev_oil_main[0] = kTrue;
+    r.ev_fault[0][1] = kTrue;
+    m.observe(r, 0, DateTime{2026, 12, 31, 23, 59, 50});
+    QVERIFY(m.acknowledge(2, DateTime{2026, 12, 31, 23, 59, 55}));  // the fault
+    QVERIFY(m.escalate(DateTime{2027, 1, 1, 0, 0, 19}, 30).empty());
+    QVERIFY(m.escalate(DateTime{2027, 1, 1, 0, 0, 20}, 0).empty());  // 0: off
+
+    const std::vector<Alert> due = m.escalate(DateTime{2027, 1, 1, 0, 0, 20}, 30);  // across the year's end
+    QCOMPARE(due.size(), std::size_t{1});
+    QCOMPARE(q(due[0].text), QStringLiteral(";TQV 1 Sensor 1 Oilmist Mainalarm ON !"));
+    QCOMPARE(due[0].sound, AlarmKind::Main);
+    QVERIFY(m.escalate(DateTime{2027, 1, 1, 1, 0, 0}, 30).empty());  // once
+
+    // Rectified and raised again: a new raise, escalated again.
+    r.ev_oil_main[0] = kFalse;
+    m.observe(r, 0, DateTime{2027, 1, 1, 1, 0, 0});
+    r.ev_oil_main[0] = kTrue;
+    m.observe(r, 0, DateTime{2027, 1, 1, 1, 0, 5});
+    QCOMPARE(m.escalate(DateTime{2027, 1, 1, 1, 0, 35}, 30).size(), std::size_t{1});
 }
 
 void AlertModelTest::restart_closes_open_alerts_and_continues_ids()
