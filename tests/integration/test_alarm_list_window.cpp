@@ -84,7 +84,7 @@ class TestAlarmListWindow : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[TQV-Zidavi6RUZ]\nupd_periode= 250\nmax_tqvsys= 2\neventfile_ena= 1\nevtpath=%1/\n"
                                "location 1=Engine room <b>port</b>\nlocation 2=Generator\n"
-                               "Sensor_location1_2=Crank 3\n")
+                               "Sensor_location1_2=Crank 3\nAlarmEscalateS=30\n")
                     .arg(dir_->path())
                     .toLatin1());
         f.close();
@@ -113,6 +113,7 @@ private slots:
     {
         set_debug_trace_sink([](std::string_view) {});
         dir_ = std::make_unique<QTemporaryDir>();
+        clock_.set(DateTime{2026, 12, 13, 9, 30, 0});
         set_operator_questions(&questions_);
         start_station();
     }
@@ -216,6 +217,32 @@ private slots:
         QVERIFY(!alarm_list_window());
     }
 
+    void unacknowledged_alerts_escalate_once()
+    {
+        QStringList trace;
+        set_debug_trace_sink([&](std::string_view line) { trace << QString::fromLatin1(line.data(), line.size()); });
+        raise_alarms();
+        window_->escalate_alarms();  // not yet
+        QVERIFY(!alarm_list_window()->isVisible());
+
+        clock_.set(DateTime{2026, 12, 13, 9, 30, 30});
+        window_->escalate_alarms();
+        QVERIFY(alarm_list_window()->isVisible());
+        QCOMPARE(trace.filter(QStringLiteral("escalated")).size(), 4);
+        QVERIFY(trace.contains(
+            QStringLiteral("alarm list: unacknowledged for 30 s, escalated: ;TQV 1 Sensor 3 Oilmist Mainalarm ON !")));
+
+        // Once per raise; the alarm window and the event log are left alone.
+        const QStringList events = texts_of(event_log());
+        alarm_list_window()->hide();
+        clock_.set(DateTime{2026, 12, 13, 9, 45, 0});
+        window_->escalate_alarms();
+        QVERIFY(!alarm_list_window()->isVisible());
+        QCOMPARE(texts_of(event_log()), events);
+        QVERIFY(window_->alarm_window_owner().window());
+        set_debug_trace_sink([](std::string_view) {});
+    }
+
     void history_is_read_filtered_and_exported()
     {
         raise_alarms();
@@ -236,7 +263,7 @@ private slots:
         QCOMPARE(history->table().rowCount(), 2);
         history->findChild<QComboBox*>(QStringLiteral("CboKind"))->setCurrentIndex(3);  // rectified
         QCOMPARE(history->table().rowCount(), 1);
-        QCOMPARE(history->table().index(0, 4).data().toString(), QStringLiteral(";TQV 2 Sensor 1 Error TRS HIGH !"));
+        QCOMPARE(history->table().index(0, 4).data().toString(), QStringLiteral("TQV 2 Sensor 1 Error TRS HIGH !"));
 
         const QString csv = path(QStringLiteral("history.csv"));
         QVERIFY(history->export_csv(csv));

@@ -93,8 +93,11 @@ void AlarmHistoryPage::build()
     TblHistory->verticalHeader()->hide();
     TblHistory->verticalHeader()->setDefaultSectionSize(TblHistory->fontMetrics().height() + 4);
     TblHistory->horizontalHeader()->setStretchLastSection(true);
-    TblHistory->setColumnWidth(0, 150);
-    TblHistory->setColumnWidth(4, 420);
+    TblHistory->setWordWrap(false);
+    TblHistory->setColumnWidth(0, 140);
+    TblHistory->setColumnWidth(2, 60);
+    TblHistory->setColumnWidth(3, 55);
+    TblHistory->setColumnWidth(4, 360);
 
     LblCounts = new QLabel(this);
     LblCounts->setObjectName(QStringLiteral("LblCounts"));
@@ -122,7 +125,8 @@ void AlarmHistoryPage::build()
     filters->addWidget(CmdExport);
 
     auto* status = new QHBoxLayout;
-    status->addWidget(LblCounts, 1);
+    status->addWidget(LblCounts);
+    status->addStretch(1);
     status->addWidget(PrgLoad);
     status->addWidget(LblLoad);
 

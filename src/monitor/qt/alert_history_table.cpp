@@ -53,7 +53,7 @@ QVariant AlertHistoryTable::data(const QModelIndex& index, int role) const
     case 1: return QLatin1String(alert_transition_name(r.kind));
     case 2: return QStringLiteral("TQV %1").arg(r.system_index + 1);
     case 3: return r.sensor > 0 ? QVariant(r.sensor) : QVariant(QString());
-    case 4: return latin1(r.text);
+    case 4: return latin1(r.text.starts_with(';') ? r.text.substr(1) : r.text);
     case 5: return QLatin1String(alert_state_name(r.state));
     default: return {};
     }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "base/text_format.h"
 #include "monitor/qt/alarm_history_page.h"
@@ -69,7 +70,7 @@ FrmAlarmList::FrmAlarmList(const AlertModel& model, const StationState& state, A
     timer_blink->setObjectName(QStringLiteral("timer_blink"));
     timer_blink->setInterval(kBlinkMs);
     connect(timer_blink, &QTimer::timeout, this, &FrmAlarmList::blink);
-    resize(1100, 480);
+    resize(1120, 480);
     refresh();
 }
 
@@ -86,10 +87,12 @@ void FrmAlarmList::build()
     TblActive->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TblActive->verticalHeader()->hide();
     TblActive->horizontalHeader()->setStretchLastSection(true);
-    TblActive->setColumnWidth(0, 150);
-    TblActive->setColumnWidth(2, 170);
-    TblActive->setColumnWidth(4, 150);
-    TblActive->setColumnWidth(5, 330);
+    TblActive->setWordWrap(false);
+    TblActive->verticalHeader()->setDefaultSectionSize(TblActive->fontMetrics().height() + 6);
+    // Time, system, location, sensor, sensor location, text; the state takes the rest.
+    const int widths[] = {140, 60, 170, 55, 130, 300};
+    for (int c = 0; c < static_cast<int>(std::size(widths)); ++c)
+        TblActive->setColumnWidth(c, widths[c]);
 
     CmdAcknowledge = new QPushButton(QStringLiteral("Acknowledge"));
     CmdAcknowledge->setObjectName(QStringLiteral("CmdAcknowledge"));
