@@ -94,6 +94,7 @@ void AlarmHistoryPage::build()
     TblHistory->verticalHeader()->setDefaultSectionSize(TblHistory->fontMetrics().height() + 4);
     TblHistory->horizontalHeader()->setStretchLastSection(true);
     TblHistory->setWordWrap(false);
+    TblHistory->setTabKeyNavigation(false);
     TblHistory->setColumnWidth(0, 140);
     TblHistory->setColumnWidth(2, 60);
     TblHistory->setColumnWidth(3, 55);

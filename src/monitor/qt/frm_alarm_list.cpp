@@ -88,6 +88,8 @@ void FrmAlarmList::build()
     TblActive->verticalHeader()->hide();
     TblActive->horizontalHeader()->setStretchLastSection(true);
     TblActive->setWordWrap(false);
+    // Tab leaves the list for its buttons; the arrows move in it.
+    TblActive->setTabKeyNavigation(false);
     TblActive->verticalHeader()->setDefaultSectionSize(TblActive->fontMetrics().height() + 6);
     // Time, system, location, sensor, sensor location, text; the state takes the rest.
     const int widths[] = {140, 60, 170, 55, 130, 300};
@@ -127,6 +129,9 @@ void FrmAlarmList::build()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TabAlarm);
+    // The keyboard's way: the list, then its two buttons.
+    setTabOrder(TblActive, CmdAcknowledge);
+    setTabOrder(CmdAcknowledge, CmdAcknowledgeAll);
 }
 
 QString FrmAlarmList::title(int unacknowledged)
@@ -247,6 +252,10 @@ void FrmAlarmList::show_in_front()
         show();
     raise();
     activateWindow();
+    // The operator starts in the list of the active alerts.
+    if (TabAlarm->currentIndex() == 0 && !TblActive->hasFocus() && !CmdAcknowledge->hasFocus() &&
+        !CmdAcknowledgeAll->hasFocus())
+        TblActive->setFocus();
 }
 
 void FrmAlarmList::keyPressEvent(QKeyEvent* event)
