@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AlertJournal journal;
     journal.set_path(path);
     const AlertId next = journal.close_open_alerts(DateTime{2026, 12, 13, 12, 0, 0});
-    check(next == first.max_id + 1, "ids continue after the largest");
-
     const AlertJournalContents second = read_alert_journal(path);
+    // The ended torn line may carry the largest id.
+    check(next == second.max_id + 1 && next > first.max_id, "ids continue after the largest");
     check(second.damaged <= first.damaged && second.damaged + 1 >= first.damaged,
           "closing damages no line; at most the torn last line reads anew");
     check(second.records.size() >= first.records.size(), "no record is lost");
