@@ -274,6 +274,15 @@ private slots:
                                 "12-13-2026 09:31:00,rectified,4,2,1,26,rectified-unacknowledged,"
                                 ";TQV 2 Sensor 1 Error TRS HIGH !\r\n"));
         QVERIFY(!history->export_csv(path(QStringLiteral("missing/history.csv"))));
+
+        // While the page is open it follows the journal.
+        loaded.clear();
+        station_->state.system(1).sens_error[0] = 0x0008;
+        evaluate_status(*station_, 1);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(history->table().rowCount(), 1);  // still only "rectified" of TQV 2
+        QCOMPARE(history->findChild<QLabel*>(QStringLiteral("LblCounts"))->text(),
+                 QStringLiteral("raised 2, acknowledged 0, rectified 1, cleared 0, closed 0"));
     }
 };
 

@@ -187,15 +187,19 @@ void AlarmHistoryPage::loaded(std::shared_ptr<const AlertJournalContents> conten
     LblLoad->setText(
         QStringLiteral("%1 lines read, %2 damaged lines skipped").arg(contents->records.size()).arg(contents->damaged));
     table_->set_contents(contents);
-    // The time range opens to the whole journal.
+    // The time range spans the whole journal; an end the operator moved
+    // stays where it is.
     if (!contents->records.empty()) {
         const auto [first, last] = std::minmax_element(
             contents->records.begin(), contents->records.end(),
             [](const AlertJournalRecord& a, const AlertJournalRecord& b) { return a.seconds < b.seconds; });
         const QSignalBlocker from(DtFrom);
         const QSignalBlocker to(DtTo);
-        DtFrom->setDateTime(date_time_of(first->time));
-        DtTo->setDateTime(date_time_of(last->time));
+        if (!spanned_ || seconds_of(DtFrom->dateTime()) == spanned_->first)
+            DtFrom->setDateTime(date_time_of(first->time));
+        if (!spanned_ || seconds_of(DtTo->dateTime()) == spanned_->second)
+            DtTo->setDateTime(date_time_of(last->time));
+        spanned_ = std::pair{first->seconds, last->seconds};
     }
     apply_filter();
     emit history_loaded();

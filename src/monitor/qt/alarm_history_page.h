@@ -7,7 +7,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "monitor/alert_history.h"
 
@@ -56,6 +58,7 @@ private:
     QThread* worker_ = nullptr;
     std::atomic<bool> cancel_{false};
     bool reload_again_ = false;
+    std::optional<std::pair<std::int64_t, std::int64_t>> spanned_;  // the journal's first and last time, as loaded
 
     QPushButton* CmdReload = nullptr;
     QPushButton* CmdExport = nullptr;

@@ -70,6 +70,14 @@ FrmAlarmList::FrmAlarmList(const AlertModel& model, const StationState& state, A
     timer_blink->setObjectName(QStringLiteral("timer_blink"));
     timer_blink->setInterval(kBlinkMs);
     connect(timer_blink, &QTimer::timeout, this, &FrmAlarmList::blink);
+    timer_history = new QTimer(this);
+    timer_history->setObjectName(QStringLiteral("timer_history"));
+    timer_history->setSingleShot(true);
+    timer_history->setInterval(kHistoryFollowMs);
+    connect(timer_history, &QTimer::timeout, this, [this] {
+        if (isVisible() && TabAlarm->currentWidget() == history_)
+            history_->reload();
+    });
     resize(1120, 480);
     refresh();
 }
@@ -180,6 +188,8 @@ void FrmAlarmList::refresh()
     }
     paint_rows();
     setWindowTitle(title(model_.unacknowledged_count()));
+    if (isVisible() && TabAlarm->currentWidget() == history_ && !timer_history->isActive())
+        timer_history->start();
 }
 
 void FrmAlarmList::paint_rows()

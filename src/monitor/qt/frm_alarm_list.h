@@ -34,6 +34,9 @@ class FrmAlarmList : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kBlinkMs = 500;  // the alarm window's rhythm
+    // An open "History" page reads the journal again this long after a
+    // change, once for any number of changes meanwhile.
+    static constexpr int kHistoryFollowMs = 1000;
 
     FrmAlarmList(const AlertModel& model, const StationState& state, AlarmListActions actions,
                  std::function<std::string()> journal_path);
@@ -72,6 +75,7 @@ private:
     QPushButton* CmdAcknowledgeAll = nullptr;
     AlarmHistoryPage* history_ = nullptr;
     QTimer* timer_blink = nullptr;
+    QTimer* timer_history = nullptr;  // an open history follows the journal
 };
 
 }  // namespace tqv
