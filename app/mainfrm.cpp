@@ -128,6 +128,7 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
     add_line_diagnostics();
     add_chart_refill();
     add_trend_viewer();
+    add_alarm_list();
 }
 
 mainfrm::~mainfrm()

@@ -45,6 +45,8 @@ class FrmMessage_show;
 class frmLineDiagnostics;
 class ChartRefillRun;
 class TrendViewer;
+class FrmAlarmList;
+class AlarmSound;
 
 class mainfrm : public QMainWindow {
     Q_OBJECT
@@ -72,6 +74,14 @@ public:
     AlarmWindowOwner& alarm_window_owner() { return *alarm_window_owner_; }
 
     QAction* menu_action(const char* name) const;
+
+    // The alarm list (app/mainfrm_alarm_list.cpp): opened by "Alarm list" of
+    // the "&View" menu and by F8 from any window of the station.
+    FrmAlarmList* alarm_list() const { return alarm_list_; }
+    void open_alarm_list();
+    // One tick of Timer_alarm_escalate: escalates the alerts left
+    // unacknowledged for "AlarmEscalateS" seconds.
+    void escalate_alarms();
 
     // The "&View" menu, made on first use and placed before "&About"; the
     // windows that look at the station from another side add their entries.
@@ -159,6 +169,14 @@ private:
     void add_chart_refill();
     ChartRefillRun* chart_refill_ = nullptr;
     QProgressBar* chart_refill_progress_ = nullptr;
+    // The alarm list (app/mainfrm_alarm_list.cpp).
+    void add_alarm_list();
+    void show_alarm_count();
+    FrmAlarmList* alarm_list_ = nullptr;  // a window of its own, deleted with the hooks
+    QLabel* alarm_count_panel_ = nullptr;
+    AlarmSound* alarm_list_sound_ = nullptr;
+    QTimer* timer_alarm_escalate_ = nullptr;
+    std::shared_ptr<void> alarm_list_hooks_;  // undone when the main window goes
 };
 
 }  // namespace tqv

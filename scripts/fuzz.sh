@@ -13,7 +13,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-30}"
 build="${TQV_FUZZ_DIR:-$here/build-fuzz}"
-all_targets="fuzz_receive_path fuzz_interpret_frame fuzz_config fuzz_modbus_reply fuzz_log_line fuzz_log_scanner"
+all_targets="fuzz_receive_path fuzz_interpret_frame fuzz_config fuzz_modbus_reply fuzz_log_line fuzz_log_scanner fuzz_alert_journal"
 targets="${TQV_FUZZ_TARGETS:-$all_targets}"
 
 # Inputs longer than the default 4096 bytes: a frame or a log line past its

@@ -43,6 +43,10 @@ inline constexpr std::string_view kSendbase = "Sendbase";
 inline constexpr std::string_view kREGView = "REGView";
 inline constexpr std::string_view kIPRefresh = "IPRefresh";
 
+// The alarm list: an alert unacknowledged this many seconds is escalated
+// once (0 or missing: never).
+inline constexpr std::string_view kAlarmEscalateS = "AlarmEscalateS";
+
 }  // namespace tqv::key
 
 namespace tqv {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "station/alert_reporting.h"
 #include "station/station.h"
 
 namespace tqv {
@@ -14,6 +15,7 @@ void on_timeout_tick(Station& station, int system_index)
     if (r.connected == kTrue) {
         r.connected = kFalse;
         report_link_state(station, system_index);
+        alert_link_lost(station, system_index);
     }
     station.view().relay_led(system_index, RelayLed::Alarm1, false);
     station.view().relay_led(system_index, RelayLed::Alarm2, false);

@@ -18,6 +18,8 @@
 #include "logging/event_log.h"
 #include "logging/measurement_log.h"
 #include "logging/status_box.h"
+#include "monitor/alert_journal.h"
+#include "monitor/alert_model.h"
 #include "station/station_view.h"
 
 namespace tqv {
@@ -37,6 +39,10 @@ public:
     std::array<ReceiveAssembly, kSystems> assembly;
     // Each line's health counters for the technician, from the station's start.
     std::array<LineCounters, kSystems> line_counters;
+    // The alert list and its journal (station/alert_reporting).
+    AlertModel alerts;
+    AlertJournal alert_journal;
+    bool alert_journal_started = false;
 
     StationView& view() { return *view_; }
     void set_view(StationView* v) { view_ = v ? v : &no_view_; }

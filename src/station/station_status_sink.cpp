@@ -1,6 +1,7 @@
 #include "station/station_status_sink.h"
 
 #include "monitor/status_event.h"
+#include "station/alert_reporting.h"
 #include "station/station.h"
 
 namespace tqv {
@@ -27,6 +28,7 @@ void StationStatusSink::relay_led(int system_index, RelayLed led, bool on)
 
 void StationStatusSink::alarm_raise(int system_index, AlarmKind kind)
 {
+    station_.alerts.note_alarm_window(system_index);
     station_.view().alarm_raise(system_index, kind);
 }
 
@@ -34,6 +36,7 @@ void evaluate_status(Station& station, int system_index)
 {
     StationStatusSink sink(station);
     evaluate_status(station.state, system_index, sink);
+    update_alerts(station, system_index);
 }
 
 void alarm_confirmed(Station& station, AlarmKind kind)
@@ -43,6 +46,7 @@ void alarm_confirmed(Station& station, AlarmKind kind)
         station.status_line(main ? " Mainalarm confirmed by operator!" : " Pre-Alarm confirmed by operator!"));
     station.status.caret_to_end();
     station.events.event_write(main ? ";Mainalarm confirmed by operator!" : ";Pre-Alarm confirmed by operator!", true);
+    acknowledge_alarm_window_alerts(station);
 }
 
 }  // namespace tqv
