@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
   libmodbus-dev socat xvfb xauth x11-utils openbox xdotool poppler-utils imagemagick sox
   libbenchmark-dev
+  libmosquitto-dev mosquitto mosquitto-clients
 )
 
 missing=()
