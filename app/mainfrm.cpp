@@ -125,6 +125,7 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
     display_parts.option_scale_chart = option_scale_chart_;
     display_parts.prt = menu_action("prt");
     display_ = std::make_unique<DisplayController>(station_, display_parts, *chart_cycle_);
+    add_telemetry();
 }
 
 mainfrm::~mainfrm()

@@ -38,6 +38,8 @@ class Led;
 class AlarmWindowOwner;
 class ModbusGateway;
 class FrmMessage_show;
+class TelemetryPublisher;
+class FrmTelemetry;
 
 class mainfrm : public QMainWindow {
     Q_OBJECT
@@ -86,6 +88,11 @@ public:
 
     ModbusGateway& modbus() { return *modbus_; }
 
+    // Fleet telemetry (app/mainfrm_telemetry.cpp): the publisher fed by the
+    // event log and the station state, and its window from the Setup menu.
+    TelemetryPublisher& telemetry() { return *telemetry_; }
+    void show_telemetry_window();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +128,10 @@ private:
     QPointer<FrmMessage_show> capture_window_;
     std::string port_dir_ = "ports";
     bool closing_allowed_ = false;
+
+    void add_telemetry();
+    TelemetryPublisher* telemetry_ = nullptr;
+    QPointer<FrmTelemetry> telemetry_window_;
 };
 
 }  // namespace tqv
