@@ -159,7 +159,8 @@ bool FrmTelemetry::apply()
     if (!password_->text().isEmpty()) {
         password = to_8bit(password_->text());
         if (!write_password_file(cred, password)) {
-            const QString text = QStringLiteral("The password could not be stored in %1").arg(QString::fromStdString(cred));
+            const QString text =
+                QStringLiteral("The password could not be stored in %1").arg(QString::fromStdString(cred));
             debug_trace("telemetry: " + text.toStdString());
             show_status(text);
             return false;

@@ -70,7 +70,10 @@ struct MqttLink::Shared {
             }
             if (stop)
                 break;
-            emit_event(kFailed, rc, reason_of(rc));
+            // A refusal has said why already; the closed connection that
+            // follows it says nothing new.
+            if (!refused.exchange(false))
+                emit_event(kFailed, rc, reason_of(rc));
             sleep_for(backoff);
             backoff = std::min(backoff * 2, std::chrono::milliseconds(30000));
             if (connected_once.exchange(false))
@@ -84,6 +87,7 @@ struct MqttLink::Shared {
         wake.notify_all();
     }
     std::atomic<bool> connected_once{false};
+    std::atomic<bool> refused{false};
 };
 
 MqttLink::MqttLink(QObject* parent) : QObject(parent)
@@ -134,12 +138,12 @@ bool MqttLink::start(const MqttOptions& options, QString& reason)
             s->connected_once = true;
             s->emit_event(kConnected, 0, {});
         } else {
+            s->refused = true;
             s->emit_event(kRefused, rc, QString::fromLatin1(mosquitto_connack_string(rc)));
         }
     });
-    mosquitto_disconnect_callback_set(mosq, [](mosquitto*, void* self, int rc) {
-        static_cast<Shared*>(self)->emit_event(kLost, rc, reason_of(rc));
-    });
+    mosquitto_disconnect_callback_set(
+        mosq, [](mosquitto*, void* self, int rc) { static_cast<Shared*>(self)->emit_event(kLost, rc, reason_of(rc)); });
     mosquitto_publish_callback_set(
         mosq, [](mosquitto*, void* self, int mid) { static_cast<Shared*>(self)->emit_event(kPublished, mid, {}); });
 
@@ -179,11 +183,8 @@ void MqttLink::on_event(int kind, int value, const QString& text)
             emit disconnected(QStringLiteral("Connection to the broker lost: %1").arg(text));
         }
         break;
-    case kPublished:
-        emit published(value);
-        break;
-    default:
-        break;
+    case kPublished: emit published(value); break;
+    default: break;
     }
 }
 
@@ -208,8 +209,8 @@ void MqttLink::stop(std::string_view farewell)
         shared->post = nullptr;  // no more events for this link
     }
     if (connected_ && !farewell.empty()) {
-        mosquitto_publish(shared->mosq, nullptr, shared->options.will_topic.c_str(),
-                          static_cast<int>(farewell.size()), farewell.data(), 1, true);
+        mosquitto_publish(shared->mosq, nullptr, shared->options.will_topic.c_str(), static_cast<int>(farewell.size()),
+                          farewell.data(), 1, true);
     }
     connected_ = false;
     mosquitto_disconnect(shared->mosq);

@@ -127,9 +127,7 @@ void TelemetryPublisher::apply(const TelemetrySettings& settings, const std::str
     parameter_signature_ = {};
     record_timer_->start(static_cast<int>(settings.period_ms));
     watch_timer_->start();
-    set_status(QStringLiteral("Connecting to %1:%2")
-                   .arg(QString::fromStdString(settings.host))
-                   .arg(settings.port));
+    set_status(QStringLiteral("Connecting to %1:%2").arg(QString::fromStdString(settings.host)).arg(settings.port));
 }
 
 void TelemetryPublisher::shutdown()
