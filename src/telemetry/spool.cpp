@@ -23,6 +23,7 @@ constexpr std::uint32_t kMagic = 0x4D565154;  // "TQVM"
 constexpr std::size_t kHeader = 12;
 constexpr std::size_t kFixedRest = 8 + 8 + 1 + 2;
 constexpr std::uint32_t kMaxRest = 16u << 20;
+constexpr int kAcksPerSave = 64;
 
 void put(std::string& out, std::uint64_t v, int bytes)
 {
@@ -155,8 +156,11 @@ Spool::Spool(std::string directory, std::uint64_t limit_bytes)
 
 Spool::~Spool()
 {
-    for (Queue& q : queues_)
+    for (Queue& q : queues_) {
+        if (open_ && q.unsaved_acks > 0)
+            save_acked(q);
         close_fds(q);
+    }
 }
 
 void Spool::close_fds(Queue& q)
@@ -501,8 +505,13 @@ void Spool::advance_acked(Queue& q)
             q.acked = {q.segments.front().number, 0};
         moved = true;
     }
-    if (moved)
+    // The mark is saved every so many messages and whenever a segment goes:
+    // after a kill, at most that many delivered messages go out once more
+    // (duplicates are recognisable by their seq), and no write per message.
+    if (moved && (moved_counters || ++q.unsaved_acks >= kAcksPerSave)) {
         save_acked(q);
+        q.unsaved_acks = 0;
+    }
 }
 
 void Spool::acknowledge(std::uint64_t id)

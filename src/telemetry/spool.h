@@ -97,6 +97,7 @@ public:
         int append_fd = -1;
         int read_fd = -1;
         std::uint64_t read_segment = 0;
+        int unsaved_acks = 0;
     };
 
 private:

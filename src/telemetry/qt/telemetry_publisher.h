@@ -47,6 +47,10 @@ public:
     void event_line(std::string_view text);
     // Receives every line of the station's event log until destroyed.
     void attach_event_log();
+    // What the timers run: a record of every running system; the look for
+    // alarm, relay, connection and parameter changes.
+    void publish_records();
+    void watch();
 
     const TelemetrySettings& settings() const { return settings_; }
     QString status_text() const { return status_; }
@@ -62,8 +66,6 @@ private:
     void set_status(const QString& text);
     void append(SpoolClass cls, const std::string& topic, bool retain,
                 const std::function<std::string(long long seq, const std::string& time)>& payload_of);
-    void publish_records();
-    void watch();
     void publish_status();
     void pump();
     void on_connected();
