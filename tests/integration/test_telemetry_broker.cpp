@@ -211,6 +211,51 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    // TLS: the right CA connects; another CA gives a clear status, no stall.
+    void tls_with_a_wrong_ca_says_so()
+    {
+        QTemporaryDir certs;
+        auto ssl = [&](const QStringList& args) {
+            QProcess p;
+            p.setWorkingDirectory(certs.path());
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.start("openssl", args);
+            return p.waitForFinished(60000) && p.exitCode() == 0;
+        };
+        const QStringList ca{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj"};
+        QVERIFY(ssl(ca + QStringList{"/CN=test-ca", "-keyout", "ca.key", "-out", "ca.pem"}));
+        QVERIFY(ssl(ca + QStringList{"/CN=other-ca", "-keyout", "other.key", "-out", "other.pem"}));
+        QVERIFY(ssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key", "-out",
+                     "server.csr"}));
+        QFile ext(certs.filePath("san.ext"));
+        QVERIFY(ext.open(QIODevice::WriteOnly));
+        ext.write("subjectAltName=IP:127.0.0.1\n");
+        ext.close();
+        QVERIFY(ssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                     "-days", "1", "-extfile", "san.ext", "-out", "server.pem"}));
+        MqttBroker broker(QStringLiteral("allow_anonymous true\ncafile %1/ca.pem\ncertfile %1/server.pem\n"
+                                         "keyfile %1/server.key")
+                              .arg(certs.path()));
+        QVERIFY(broker.start());
+        new_station("tls");
+        TelemetryPublisher pub(*station_);
+        TelemetrySettings s = settings(broker.port());
+        s.tls = true;
+        s.ca_file = certs.filePath("other.pem").toStdString();
+        pub.apply(s, "");
+        QTRY_VERIFY_WITH_TIMEOUT(pub.status_text().contains("TLS"), 15000);
+        QVERIFY(!pub.connected());
+        s.ca_file = certs.filePath("ca.pem").toStdString();
+        pub.apply(s, "");
+        QTRY_VERIFY_WITH_TIMEOUT(pub.connected(), 15000);
+        // A CA file that does not exist is refused at once.
+        s.ca_file = certs.filePath("missing.pem").toStdString();
+        pub.apply(s, "");
+        QVERIFY2(pub.status_text().startsWith("Not publishing: The CA file cannot be read"),
+                 qPrintable(pub.status_text()));
+    }
+
     // The real station with two simulated systems: killed while the broker is
     // down, started again, and every seq of the spool arrives.
     void killed_station_delivers_its_spool()

@@ -1,6 +1,7 @@
 #include "telemetry/qt/mqtt_link.h"
 
 #include <mosquitto.h>
+#include <unistd.h>
 
 #include <QMetaObject>
 #include <QPointer>
@@ -123,6 +124,10 @@ bool MqttLink::start(const MqttOptions& options, QString& reason)
                                   options.password.empty() ? nullptr : options.password.c_str()) != MOSQ_ERR_SUCCESS)
         return fail(QStringLiteral("The user name cannot be used"));
     if (options.tls) {
+        if (::access(options.ca_file.c_str(), R_OK) != 0)
+            return fail(
+                QStringLiteral("The CA file cannot be read: %1 (%2)")
+                    .arg(QString::fromStdString(options.ca_file), QString::fromLocal8Bit(std::strerror(errno))));
         const int rc = mosquitto_tls_set(mosq, options.ca_file.c_str(), nullptr, nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS)
             return fail(QStringLiteral("The CA file cannot be used: %1").arg(reason_of(rc)));
