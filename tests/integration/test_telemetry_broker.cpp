@@ -172,6 +172,40 @@ private slots:
         QVERIFY(pub.status_text().startsWith("Connected"));
     }
 
+    // A spool that fills during an outage drops records, never an event, and
+    // the status after the outage says how many.
+    void full_spool_drops_records_and_says_so()
+    {
+        MqttBroker broker;
+        new_station("full");
+        for (int s = 0; s < 2; ++s)
+            station_->state.system(s).eva_nrsens = 16;
+        TelemetryPublisher pub(*station_);
+        pub.attach_event_log();
+        TelemetrySettings s = settings(broker.port(), 3600000);
+        s.spool_mb = 1;
+        pub.apply(s, "");
+        for (int i = 0; i < 100; ++i)
+            station_->events.event_write(";TQV 2 event " + std::to_string(i));
+        for (int i = 0; i < 400; ++i)  // about 1.5 MB of records
+            pub.publish_records();
+        QVERIFY(pub.spool()->dropped_records() > 0);
+        QCOMPARE(pub.spool()->dropped_events(), std::uint64_t(0));
+        QVERIFY(broker.start());
+        MqttSubscriber sub(broker.port(), "tqv/#");
+        QVERIFY(sub.ready(broker.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(complete_in_order(sub.first_arrivals("tqv/MV-Test/events"), 100), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sub.on("tqv/MV-Test/status").isEmpty(), 30000);
+        const QJsonObject status = sub.on("tqv/MV-Test/status").last().payload;
+        QVERIFY(status["dropped"].toObject()["records"].toInt() > 0);
+        QCOMPARE(status["dropped"].toObject()["events"].toInt(), 0);
+        // The records that stayed are the newest, in order.
+        QTRY_VERIFY_WITH_TIMEOUT(sub.first_arrivals("tqv/MV-Test/tqv1/record").contains(399), 30000);
+        const QList<int> kept = sub.first_arrivals("tqv/MV-Test/tqv1/record");
+        for (qsizetype i = 1; i < kept.size(); ++i)
+            QCOMPARE(kept[i], kept[i - 1] + 1);
+    }
+
     void wrong_credentials_and_refused_station_id_say_so()
     {
         QTemporaryDir pw;
