@@ -129,6 +129,7 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
     add_chart_refill();
     add_trend_viewer();
     add_alarm_list();
+    add_telemetry();
 }
 
 mainfrm::~mainfrm()

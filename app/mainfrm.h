@@ -47,6 +47,8 @@ class ChartRefillRun;
 class TrendViewer;
 class FrmAlarmList;
 class AlarmSound;
+class TelemetryPublisher;
+class FrmTelemetry;
 
 class mainfrm : public QMainWindow {
     Q_OBJECT
@@ -119,6 +121,10 @@ public:
     // in the "&View" menu; a viewer window reading `files`.
     void add_trend_viewer();
     TrendViewer* open_trend_viewer(const QStringList& files);
+    // Fleet telemetry (app/mainfrm_telemetry.cpp): the publisher fed by the
+    // event log and the station state, and its window from the Setup menu.
+    TelemetryPublisher& telemetry() { return *telemetry_; }
+    void show_telemetry_window();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -177,6 +183,9 @@ private:
     AlarmSound* alarm_list_sound_ = nullptr;
     QTimer* timer_alarm_escalate_ = nullptr;
     std::shared_ptr<void> alarm_list_hooks_;  // undone when the main window goes
+    void add_telemetry();
+    TelemetryPublisher* telemetry_ = nullptr;
+    QPointer<FrmTelemetry> telemetry_window_;
 };
 
 }  // namespace tqv

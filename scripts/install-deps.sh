@@ -11,6 +11,7 @@ packages=(
   libmodbus-dev socat xvfb xauth x11-utils openbox xdotool poppler-utils imagemagick sox
   libbenchmark-dev
   dpkg-dev lintian desktop-file-utils
+  libmosquitto-dev mosquitto mosquitto-clients
 )
 
 missing=()

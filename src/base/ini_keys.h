@@ -64,3 +64,19 @@ inline std::string sensor_location_key(int system_number, int sensor_index)
 }
 
 }  // namespace tqv
+
+namespace tqv::key {
+
+// Fleet telemetry over MQTT (the password lives in a credentials file of its own).
+inline constexpr std::string_view kMQTTEnable = "MQTTEnable";
+inline constexpr std::string_view kMQTTHost = "MQTTHost";
+inline constexpr std::string_view kMQTTPort = "MQTTPort";
+inline constexpr std::string_view kMQTTTopic = "MQTTTopic";
+inline constexpr std::string_view kMQTTStation = "MQTTStation";
+inline constexpr std::string_view kMQTTUser = "MQTTUser";
+inline constexpr std::string_view kMQTTTls = "MQTTTls";
+inline constexpr std::string_view kMQTTCaFile = "MQTTCaFile";
+inline constexpr std::string_view kMQTTPeriodMs = "MQTTPeriodMs";
+inline constexpr std::string_view kMQTTSpoolMB = "MQTTSpoolMB";
+
+}  // namespace tqv::key

@@ -24,6 +24,8 @@ void EventLog::event_init()
 
 void EventLog::event_write(std::string_view text, bool sync)
 {
+    if (on_line)
+        on_line(text);
     if (st_.eventfile_ena != 1)
         return;
     const std::string line = log_line(clock_.now(), text);

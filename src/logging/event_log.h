@@ -33,6 +33,9 @@ public:
     // Shows the failure message; the station's box returns at once, a test's
     // may re-enter event_write.
     std::function<void(const std::string& message)> on_failure;
+    // Sees every event line as it is written (also while the file is off),
+    // for those that forward the events elsewhere.
+    std::function<void(std::string_view text)> on_line;
 
 private:
     const StationState& st_;
