@@ -177,6 +177,10 @@ private slots:
         auto s = opened(dir.path(), 4u << 20);
         std::map<std::string, long long> expected;
         while (auto m = s->take_next()) {
+            // A slow reader lets the child fill the spool: then the oldest
+            // records have gone (never an event), and the rest follow on.
+            if (m->topic == "r" && !expected.count("r"))
+                expected["r"] = m->seq;
             QCOMPARE(m->seq, expected[m->topic]++);
             QCOMPARE(m->payload, body(m->seq));
             s->acknowledge(m->id);

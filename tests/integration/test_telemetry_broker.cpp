@@ -125,8 +125,10 @@ private slots:
         pub.record_timer()->stop();
         const qsizetype before = sub.on("tqv/MV-Test/tqv1/record").size();
         station_->state.system(0).relay_alarm1 = kTrue;
-        QTRY_VERIFY_WITH_TIMEOUT(sub.on("tqv/MV-Test/tqv1/record").size() > before, 5000);
-        QCOMPARE(sub.on("tqv/MV-Test/tqv1/record").last().payload["relays"].toObject()["alarm1"].toBool(), true);
+        // (A periodic record already on its way may arrive first.)
+        QTRY_VERIFY_WITH_TIMEOUT(sub.on("tqv/MV-Test/tqv1/record").size() > before &&
+                                     sub.on("tqv/MV-Test/tqv1/record").last().payload["relays"].toObject()["alarm1"].toBool(),
+                                 5000);
 
         // Retained: a late subscriber gets status and parameters at once;
         // the status of a station that went away is the plain "offline".
