@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "logging/log_file_periods.h"
 #include "logging/log_line.h"
 #include "monitor/alert_history.h"
 #include "monitor/alert_journal.h"
@@ -76,8 +77,8 @@ void BM_FilterJournalMonth(benchmark::State& state)
     const AlertJournalContents c = read_alert_journal(month_journal());
     AlertHistoryFilter f;
     f.system_index = 2;
-    f.from = alert_seconds(DateTime{2026, 11, 5, 0, 0, 0});
-    f.to = alert_seconds(DateTime{2026, 11, 25, 0, 0, 0});
+    f.from = local_seconds(DateTime{2026, 11, 5, 0, 0, 0});
+    f.to = local_seconds(DateTime{2026, 11, 25, 0, 0, 0});
     for (auto _ : state) {
         const AlertHistoryView v = filter_alert_history(c.records, f);
         benchmark::DoNotOptimize(v.rows.data());

@@ -178,6 +178,22 @@ HistoryRows ChartRefill::finish()
     return std::move(rows_);
 }
 
+bool count_scanned_file(LogReadTotals& totals, const LogScanResult& scanned)
+{
+    if (!scanned.opened) {
+        totals.errors.push_back(scanned.error);
+        return true;
+    }
+    ++totals.files;
+    if (!scanned.error.empty())
+        totals.errors.push_back(scanned.error);
+    totals.lines += scanned.lines;
+    totals.damaged += scanned.damaged;
+    totals.bytes += scanned.bytes;
+    totals.cancelled = scanned.cancelled;
+    return !scanned.cancelled;
+}
+
 RefillResult refill_chart_history(const std::vector<std::string>& files, const RefillGrid& grid,
                                   const EpochOfLocal& epoch_of, const std::function<bool(std::int64_t)>& progress)
 {
@@ -211,20 +227,8 @@ RefillResult refill_chart_history(const std::vector<std::string>& files, const R
             };
         const LogScanResult scanned = scan_log_file(
             path, [&](const ScannedLine& l) { refill.line(l.seconds, l.text); }, options);
-        if (!scanned.opened) {
-            out.errors.push_back(scanned.error);
-            continue;
-        }
-        ++out.files;
-        if (!scanned.error.empty())
-            out.errors.push_back(scanned.error);
-        out.lines += scanned.lines;
-        out.damaged += scanned.damaged;
-        out.bytes += scanned.bytes;
-        if (scanned.cancelled) {
-            out.cancelled = true;
+        if (!count_scanned_file(out, scanned))
             break;
-        }
     }
     out.rows = refill.finish();
     out.frames = refill.frames();

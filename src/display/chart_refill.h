@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/station_state.h"
+#include "logging/log_file_scanner.h"
 #include "widgets/history_rows.h"
 
 namespace tqv {
@@ -77,15 +78,23 @@ private:
     std::int64_t refused_ = 0;
 };
 
-struct RefillResult {
-    HistoryRows rows;
-    int files = 0;
+// What reading a run of measurement log files came to.
+struct LogReadTotals {
+    int files = 0;  // files read
     std::int64_t lines = 0;
     std::int64_t frames = 0;
     std::int64_t damaged = 0;  // lines without a stamp and frames refused
     std::int64_t bytes = 0;
-    std::vector<std::string> errors;  // files that could not be read
+    std::vector<std::string> errors;  // files that could not be read, and why
     bool cancelled = false;
+};
+
+// Counts one file's scan into `totals`; false when the reading was
+// cancelled and no further file is to be read.
+bool count_scanned_file(LogReadTotals& totals, const LogScanResult& scanned);
+
+struct RefillResult : LogReadTotals {
+    HistoryRows rows;
 };
 
 // Reads `files` (oldest first) of one system; the oldest from five minutes

@@ -179,20 +179,8 @@ LogTrend read_log_trend(std::vector<std::string> files, const EpochOfLocal& epoc
             },
             options);
         done_before += file_size(n.path);
-        if (!scanned.opened) {
-            out.errors.push_back(scanned.error);
-            continue;
-        }
-        ++out.files;
-        if (!scanned.error.empty())
-            out.errors.push_back(scanned.error);
-        out.lines += scanned.lines;
-        out.damaged += scanned.damaged;
-        out.bytes += scanned.bytes;
-        if (scanned.cancelled) {
-            out.cancelled = true;
+        if (!count_scanned_file(out, scanned))
             break;
-        }
     }
     out.rows = refill.finish();
     out.frames = refill.frames();

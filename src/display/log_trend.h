@@ -34,7 +34,7 @@ struct LogEvent {
     LogEventKind kind = LogEventKind::other;
 };
 
-struct LogTrend {
+struct LogTrend : LogReadTotals {
     HistoryRows rows;
     std::vector<LogEvent> events;
     std::int64_t events_dropped = 0;  // beyond kMaxTrendEvents
@@ -45,13 +45,6 @@ struct LogTrend {
     std::int64_t first_ms = 0;
     std::int64_t last_ms = 0;
     std::int64_t period_ms = 1000;  // the distance of the rows
-    int files = 0;                  // files read
-    std::int64_t lines = 0;
-    std::int64_t frames = 0;
-    std::int64_t damaged = 0;  // lines without a stamp and frames refused
-    std::int64_t bytes = 0;
-    std::vector<std::string> errors;  // files that could not be read, and why
-    bool cancelled = false;
 };
 
 // The location in a measurement log's name "yyyymmdd[hh]Va_<location>.slg"

@@ -9,24 +9,10 @@
 #include <cstring>
 #include <memory>
 
+#include "base/unique_fd.h"
+
 namespace tqv {
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads up to n bytes, fewer only at the end of the file. -1 on an error.
 ssize_t read_fully(int fd, char* into, std::size_t n)
@@ -134,7 +120,7 @@ std::string_view without_cr(std::string_view line)
 LogScanResult scan_log_file(const std::string& path, const ScannedLineSink& on_line, const LogScanOptions& options)
 {
     LogScanResult result;
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         result.error = "cannot open " + path + ": " + std::strerror(errno);
         return result;

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "base/debug_trace.h"
+#include "base/unique_fd.h"
 #include "logging/log_line.h"
 #include "logging/stamped_line.h"
 
@@ -29,22 +30,6 @@ bool read_number(std::string_view s, T& out)
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
@@ -94,7 +79,7 @@ AlertJournalContents read_alert_journal(const std::string& path, const JournalPr
     AlertJournalContents out;
     if (path.empty() || path.find('\0') != std::string::npos)
         return out;
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return out;
     struct stat st {};
@@ -185,7 +170,7 @@ void AlertJournal::end_torn_line()
 {
     if (path_.empty() || path_.find('\0') != std::string::npos)
         return;
-    const Fd fd(::open(path_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
+    const UniqueFd fd(::open(path_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
     if (fd.get() < 0)
         return;
     const off_t size = ::lseek(fd.get(), 0, SEEK_END);

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "logging/stamped_line.h"
+#include "logging/log_file_periods.h"
 #include "monitor/status_event_table.h"
 
 namespace tqv {
@@ -110,18 +110,6 @@ std::string status_box_text(std::string_view event_text)
     if (!out.empty() && out.front() == ';')
         out.front() = ' ';
     return out;
-}
-
-std::int64_t alert_seconds(const DateTime& t)
-{
-    StampedLine l;
-    l.year = t.year;
-    l.month = t.month;
-    l.day = t.day;
-    l.hour = t.hour;
-    l.minute = t.minute;
-    l.second = t.second;
-    return stamp_seconds(l);
 }
 
 const char* alert_state_name(AlertState state)
@@ -296,9 +284,9 @@ std::vector<Alert> AlertModel::escalate(const DateTime& now, int after_seconds)
     std::vector<Alert> due;
     if (after_seconds <= 0)
         return due;
-    const std::int64_t limit = alert_seconds(now) - after_seconds;
+    const std::int64_t limit = local_seconds(now) - after_seconds;
     for (auto& [key, a] : alerts_)
-        if (a.unacknowledged() && !a.escalated && alert_seconds(a.raised) <= limit) {
+        if (a.unacknowledged() && !a.escalated && local_seconds(a.raised) <= limit) {
             a.escalated = true;
             due.push_back(a);
         }

@@ -87,10 +87,6 @@ std::string acknowledgement_text(std::string_view raising_text);
 // leading ";".
 std::string status_box_text(std::string_view event_text);
 
-// The continuous count of seconds of a date and time (as the journal's
-// records have it): differences are elapsed seconds.
-std::int64_t alert_seconds(const DateTime& t);
-
 const char* alert_state_name(AlertState state);
 const char* alert_transition_name(AlertTransitionKind kind);
 std::optional<AlertState> alert_state_from_name(std::string_view name);

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "logging/log_file_periods.h"
 #include "monitor/alert_history.h"
 
 using namespace tqv;
@@ -18,7 +19,7 @@ AlertJournalRecord record(AlertTransitionKind kind, int system_index, int minute
     r.kind = kind;
     r.system_index = system_index;
     r.time = DateTime{2026, 12, 1, 22, minute, 0};
-    r.seconds = alert_seconds(r.time);
+    r.seconds = local_seconds(r.time);
     r.id = static_cast<AlertId>(minute);
     r.text = std::move(text);
     return r;
@@ -67,8 +68,8 @@ private slots:
             f.system_index = system;
         if (kind >= 0)
             f.kind = static_cast<K>(kind);
-        f.from = alert_seconds(DateTime{2026, 12, 1, 22, from_minute, 0});
-        f.to = alert_seconds(DateTime{2026, 12, 1, 22, to_minute, 0});
+        f.from = local_seconds(DateTime{2026, 12, 1, 22, from_minute, 0});
+        f.to = local_seconds(DateTime{2026, 12, 1, 22, to_minute, 0});
         const AlertHistoryView v = filter_alert_history(kRecords, f);
         QList<int> got_rows;
         for (std::size_t i : v.rows)

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <QStringDecoder>
 #include <string>
 
 namespace tqv {
@@ -16,6 +17,17 @@ namespace tqv {
 inline QString tab_caption_text(const std::string& text)
 {
     return QString::fromStdString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// Settings texts are 8-bit: UTF-8 when they are valid UTF-8, otherwise read
+// byte for byte, so an old file never shows replacement marks.
+inline QString setting_text(const std::string& s)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+    if (utf8.hasError())
+        return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+    return text;
 }
 
 // Makes a label draw every text it is given as plain text.

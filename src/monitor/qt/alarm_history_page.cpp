@@ -18,6 +18,7 @@
 #include "base/debug_trace.h"
 #include "base/product.h"
 #include "base/qt/operator_questions.h"
+#include "logging/log_file_periods.h"
 #include "monitor/qt/alert_history_table.h"
 
 namespace tqv {
@@ -29,7 +30,7 @@ std::int64_t seconds_of(const QDateTime& t)
 {
     const QDate d = t.date();
     const QTime h = t.time();
-    return alert_seconds(DateTime{d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second()});
+    return local_seconds(DateTime{d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second()});
 }
 
 QDateTime date_time_of(const DateTime& t)

@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include <array>
 #include <iterator>
 
+#include "base/qt/operator_text.h"
 #include "base/text_format.h"
 #include "monitor/qt/alarm_history_page.h"
 
@@ -26,17 +26,6 @@ const QColor kDimmedLit(255, 215, 215);
 
 constexpr std::array<const char*, 7> kColumns{"Time", "System", "Location", "Sensor", "Sensor location",
                                               "Text", "State"};
-
-// Settings texts are 8-bit: UTF-8 when they are valid UTF-8, otherwise read
-// byte for byte.
-QString setting_text(const std::string& s)
-{
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
-    if (utf8.hasError())
-        return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-    return text;
-}
 
 QString latin1(const std::string& s)
 {

@@ -10,11 +10,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "base/debug_trace.h"
+#include "base/qt/operator_text.h"
 #include "base/qt/window_style.h"
 #include "monitor/qt/alarm_sound.h"
 
@@ -28,17 +28,6 @@ const QColor kDarkRed(128, 0, 0);
 
 constexpr int kLocationChars = 25;
 constexpr int kRelayTextChars = 15;
-
-// Settings texts are 8-bit: UTF-8 when they are valid UTF-8, otherwise read
-// byte for byte, so an old file never shows replacement marks.
-QString setting_text(const std::string& s)
-{
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
-    if (utf8.hasError())
-        return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-    return text;
-}
 
 // Hidden labels keep their room, so the window does not jump while rows
 // appear and the pictures blink.
