@@ -13,23 +13,14 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "base/debug_trace.h"
+#include "log_texts.h"
 #include "station/station.h"
 
 using namespace tqv;
 
-namespace {
+using tqv::test::log_line_texts;
 
-QStringList file_lines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList out;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.isEmpty())
-            out << QString::fromLatin1(l).remove(QLatin1Char('\r')).mid(21);
-    return out;
-}
+namespace {
 
 class Fixture {
 public:
@@ -82,7 +73,7 @@ private slots:
         const QString file = logs + "/Unit1/2024031214Va_Unit1.slg";
         fx.tick();
         fx.station().logs.log_write(0, "before");
-        QVERIFY(file_lines(file).contains(QStringLiteral("before")));
+        QVERIFY(log_line_texts(file).contains(QStringLiteral("before")));
 
         QVERIFY(QDir(logs).removeRecursively());
         fx.tick();
@@ -93,8 +84,8 @@ private slots:
         fx.tick();
         fx.station().logs.log_write(0, "after");
         QVERIFY2(fx.trace.filter(QStringLiteral("logs again")).size() == 1, qPrintable(fx.trace.join('|')));
-        QCOMPARE(file_lines(file), QStringList({QStringLiteral(":89 TQV Logger Version 3.16_6DOZ  Unit1"),
-                                                QStringLiteral("Log Started"), QStringLiteral("after")}));
+        QCOMPARE(log_line_texts(file), QStringList({QStringLiteral(":89 TQV Logger Version 3.16_6DOZ  Unit1"),
+                                                    QStringLiteral("Log Started"), QStringLiteral("after")}));
     }
 
     void directory_that_cannot_be_written()
@@ -121,7 +112,7 @@ private slots:
         fx.tick();
         fx.station().logs.log_write(0, "resumed");
         QVERIFY(fx.station().logs.is_open(0));
-        QCOMPARE(file_lines(logs + "/Unit1/2024031214Va_Unit1.slg").last(), QStringLiteral("resumed"));
+        QCOMPARE(log_line_texts(logs + "/Unit1/2024031214Va_Unit1.slg").last(), QStringLiteral("resumed"));
     }
 
     // The file of a logging system is lost (removed, or never opened because
@@ -163,7 +154,7 @@ private slots:
         QVERIFY(fx.station().logs.is_open(0));
         const QStringList expected{QStringLiteral(":89 TQV Logger Version 3.16_6DOZ  Unit1"),
                                    QStringLiteral("Log Started"), QStringLiteral("new period")};
-        QCOMPARE(file_lines(logs + "/Unit1/2024031215Va_Unit1.slg"), expected);
+        QCOMPARE(log_line_texts(logs + "/Unit1/2024031215Va_Unit1.slg"), expected);
 
         // The new file goes on as usual, and so does the next roll-over.
         fx.set_time(15, 0, 2);
@@ -172,9 +163,9 @@ private slots:
         fx.station().logs.log_write(0, "hour after");
         const QStringList whole_hour = expected +
                                        QStringList{QStringLiteral("next"), QStringLiteral("Measure Stopped")};
-        QCOMPARE(file_lines(logs + "/Unit1/2024031215Va_Unit1.slg"), whole_hour);
+        QCOMPARE(log_line_texts(logs + "/Unit1/2024031215Va_Unit1.slg"), whole_hour);
         const QStringList next_hour{expected[0], expected[1], QStringLiteral("hour after")};
-        QCOMPARE(file_lines(logs + "/Unit1/2024031216Va_Unit1.slg"), next_hour);
+        QCOMPARE(log_line_texts(logs + "/Unit1/2024031216Va_Unit1.slg"), next_hour);
     }
 
     void full_file_system()
@@ -216,7 +207,7 @@ private slots:
         QVERIFY(QFile::remove(mnt + "/filler"));
         fx.tick();
         fx.station().logs.log_write(0, "space again");
-        QCOMPARE(file_lines(file).last(), QStringLiteral("space again"));
+        QCOMPARE(log_line_texts(file).last(), QStringLiteral("space again"));
         QCOMPARE(fx.trace.filter(QStringLiteral("writes again")).size(), 1);
     }
 };

@@ -13,27 +13,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include "log_texts.h"
 #include "pty_pair.h"
 #include "x_session.h"
 
 using tqv::test::PtyPair;
 using tqv::test::XSession;
 
+using tqv::test::log_line_texts;
+
 namespace {
 
 const QString kCaption = QStringLiteral(" Varnel / Vrin Data Logger  Version 3.16_6DOZ ");
-
-QStringList event_lines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList out;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.isEmpty())
-            out << QString::fromLatin1(l).remove(QLatin1Char('\r')).mid(21);
-    return out;
-}
 
 // Sensor 1: ready, ready relay, alarm relay 1, oil-mist pre- and main alarm.
 const QByteArray kSensor1 = ":000007004500670014008900A003A1000000000123FFE90005AB\r\n";
@@ -85,7 +76,7 @@ void TestAlarmListDesktop::acknowledge_all_from_the_alarm_list()
 
     const QString window = session.wait_window(kCaption);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
-    QTRY_VERIFY_WITH_TIMEOUT(event_lines(events).contains(QStringLiteral(";TQV 1 Measure started ")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(log_line_texts(events).contains(QStringLiteral(";TQV 1 Measure started ")), 15000);
     // The evaluator keeps talking, so its link is never lost.
     QVERIFY(line.send(kSensor1 + kSensor2));
     QTimer talk;
@@ -93,7 +84,8 @@ void TestAlarmListDesktop::acknowledge_all_from_the_alarm_list()
     talk.start(500);
     const QString alarm = session.wait_window(QStringLiteral("Alarm info"));
     QVERIFY2(!alarm.isEmpty(), "no alarm window");
-    QTRY_VERIFY_WITH_TIMEOUT(event_lines(events).contains(QStringLiteral(";TQV 1 Sensor 2 Error TRS DIRTY !")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log_line_texts(events).contains(QStringLiteral(";TQV 1 Sensor 2 Error TRS DIRTY !")),
+                             10000);
 
     QVERIFY(session.focus(window));
     session.key(QStringLiteral("F8"));
@@ -109,10 +101,11 @@ void TestAlarmListDesktop::acknowledge_all_from_the_alarm_list()
     QVERIFY2(!session.wait_window(QStringLiteral("Alarm list (0 unacknowledged)"), 10000).isEmpty(),
              "the count did not drop to 0");
     QTRY_VERIFY_WITH_TIMEOUT(session.windows(QStringLiteral("Alarm info")).isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(event_lines(events).contains(QStringLiteral(";Mainalarm confirmed by operator!")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log_line_texts(events).contains(QStringLiteral(";Mainalarm confirmed by operator!")),
+                             10000);
     // One line per alert (newest first; the two frames may fall into one
     // chart tick or two), then the alarm window's own line.
-    const QStringList lines = event_lines(events);
+    const QStringList lines = log_line_texts(events);
     QCOMPARE(lines.last(), QStringLiteral(";Mainalarm confirmed by operator!"));
     QStringList acknowledged = lines.mid(lines.size() - 5, 4);
     acknowledged.sort();
@@ -132,7 +125,7 @@ void TestAlarmListDesktop::acknowledge_all_from_the_alarm_list()
     QVERIFY(station.waitForFinished(15000));
     QCOMPARE(station.exitStatus(), QProcess::NormalExit);
     QCOMPARE(station.exitCode(), 0);
-    QCOMPARE(event_lines(events).last(), QStringLiteral(";Vrin Data Logger software stopped !"));
+    QCOMPARE(log_line_texts(events).last(), QStringLiteral(";Vrin Data Logger software stopped !"));
 }
 
 QTEST_GUILESS_MAIN(TestAlarmListDesktop)

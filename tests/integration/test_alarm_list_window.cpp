@@ -24,6 +24,7 @@
 #include "base/clock.h"
 #include "base/debug_trace.h"
 #include "base/qt/operator_questions.h"
+#include "log_texts.h"
 #include "monitor/qt/alarm_history_page.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "monitor/qt/alert_history_table.h"
@@ -33,19 +34,9 @@
 
 using namespace tqv;
 
-namespace {
+using tqv::test::log_line_texts;
 
-QStringList texts_of(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList out;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.isEmpty())
-            out << QString::fromLatin1(l).remove(QLatin1Char('\r')).mid(21);  // drop "#date time "
-    return out;
-}
+namespace {
 
 FrmAlarmList* alarm_list_window()
 {
@@ -161,17 +152,17 @@ private slots:
         auto* ack = list->findChild<QPushButton*>(QStringLiteral("CmdAcknowledge"));
         ack->setFocus();
         QTest::keyClick(ack, Qt::Key_Space);
-        QCOMPARE(texts_of(event_log()).last(),
+        QCOMPARE(log_line_texts(event_log()).last(),
                  QStringLiteral(";TQV 1 Sensor 3 Oilmist Mainalarm acknowledged by operator!"));
         QCOMPARE(list->windowTitle(), QStringLiteral("Alarm list (3 unacknowledged)"));
         QCOMPARE(panel->text(), QStringLiteral("Unacknowledged alarms: 3"));
         QVERIFY(window_->alarm_window_owner().window());  // one alert does not confirm the alarm window
 
-        const int events_before = static_cast<int>(texts_of(event_log()).size());
+        const int events_before = static_cast<int>(log_line_texts(event_log()).size());
         auto* all = list->findChild<QPushButton*>(QStringLiteral("CmdAcknowledgeAll"));
         all->setFocus();
         QTest::keyClick(all, Qt::Key_Space);
-        QCOMPARE(texts_of(event_log()).mid(events_before),
+        QCOMPARE(log_line_texts(event_log()).mid(events_before),
                  (QStringList{";TQV 2 Sensor 1 Error TRS HIGH acknowledged by operator!",
                               ";TQV 1 Alarm Relay 1 acknowledged by operator!",
                               ";TQV 1 Sensor 3 Oilmist Prealarm acknowledged by operator!",
@@ -195,9 +186,9 @@ private slots:
     void alarm_window_confirmation_acknowledges_silently()
     {
         raise_alarms();
-        const int events_before = static_cast<int>(texts_of(event_log()).size());
+        const int events_before = static_cast<int>(log_line_texts(event_log()).size());
         window_->alarm_window_owner().window()->findChild<QPushButton*>(QStringLiteral("CmdAck"))->click();
-        QCOMPARE(texts_of(event_log()).mid(events_before), QStringList{";Mainalarm confirmed by operator!"});
+        QCOMPARE(log_line_texts(event_log()).mid(events_before), QStringList{";Mainalarm confirmed by operator!"});
         // System 1's alerts were on the alarm window; system 2's fault was not.
         QCOMPARE(station_->alerts.unacknowledged_count(), 1);
     }
@@ -233,12 +224,12 @@ private slots:
             QStringLiteral("alarm list: unacknowledged for 30 s, escalated: ;TQV 1 Sensor 3 Oilmist Mainalarm ON !")));
 
         // Once per raise; the alarm window and the event log are left alone.
-        const QStringList events = texts_of(event_log());
+        const QStringList events = log_line_texts(event_log());
         alarm_list_window()->hide();
         clock_.set(DateTime{2026, 12, 13, 9, 45, 0});
         window_->escalate_alarms();
         QVERIFY(!alarm_list_window()->isVisible());
-        QCOMPARE(texts_of(event_log()), events);
+        QCOMPARE(log_line_texts(event_log()), events);
         QVERIFY(window_->alarm_window_owner().window());
         set_debug_trace_sink([](std::string_view) {});
     }

@@ -9,11 +9,14 @@
 
 #include <memory>
 
+#include "log_texts.h"
 #include "pty_pair.h"
 #include "x_session.h"
 
 using tqv::test::PtyPair;
 using tqv::test::XSession;
+
+using tqv::test::log_line_texts;
 
 namespace {
 
@@ -21,19 +24,6 @@ const QString kCaption = QStringLiteral(" Varnel / Vrin Data Logger  Version 3.1
 const QString kDesignCaption = QStringLiteral("Vrin");
 const QString kStartLine = QStringLiteral(";Vrin Logger software started !");
 const QString kStopLine = QStringLiteral(";Vrin Data Logger software stopped !");
-
-// The event texts of a log, without "#date time ".
-QStringList event_lines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList out;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.isEmpty())
-            out << QString::fromLatin1(l).remove(QLatin1Char('\r')).mid(21);
-    return out;
-}
 
 // The station in a working directory of its own, shown on `session`.
 class StationProcess {
@@ -84,7 +74,7 @@ public:
     QProcess& process() { return process_; }
 
     QString path(const QString& rel) const { return dir_.filePath(rel); }
-    QStringList events() const { return event_lines(path(QStringLiteral("TQV_all_events.txt"))); }
+    QStringList events() const { return log_line_texts(path(QStringLiteral("TQV_all_events.txt"))); }
 
 private:
     const XSession& session_;

@@ -24,6 +24,7 @@
 #include "display/qt/chart_page.h"
 #include "display/qt/relay_panel.h"
 #include "display/qt/system_tab.h"
+#include "log_texts.h"
 #include "monitor/qt/alarm_window_owner.h"
 #include "monitor/qt/frm_abort.h"
 #include "monitor/status_evaluation.h"
@@ -34,24 +35,14 @@
 using namespace tqv;
 using tqv::test::PtyPair;
 
+using tqv::test::log_line_texts;
+
 namespace {
 
 // Sensor frame of 12 fields for sensor `a` with the given opacity and status word.
 QByteArray sensor_frame(int a, int opa, int status)
 {
     return QString::asprintf(":%02X%04X004500670014008900A0%04X000000000123FFE90005AB\r\n", a, opa, status).toLatin1();
-}
-
-QStringList lines_of(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList out;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.isEmpty())
-            out << QString::fromLatin1(l).remove(QLatin1Char('\r')).mid(21);  // drop "#date time "
-    return out;
 }
 
 // Answers the stop gate when it appears: types `password` and presses the
@@ -162,15 +153,16 @@ private slots:
         QCOMPARE(station_->state.system(0).sens_status[0], Word(1));
         QTRY_VERIFY(window_->text_messages()->toPlainText().startsWith(QStringLiteral("TQV")));
 
-        const QStringList log1 = lines_of(slg(1));
+        const QStringList log1 = log_line_texts(slg(1));
         QVERIFY2(log1.size() >= 3, qPrintable(log1.join('|')));
         QCOMPARE(log1.at(0), QStringLiteral(":89 TQV Logger Version 3.16_6DOZ  Unit1"));
         QCOMPARE(log1.at(1), QStringLiteral("Log Started"));
         QCOMPARE(log1.at(2), QString::fromLatin1(f1).trimmed());
         // The chart tick evaluates the status word: sensor 1 ready.
-        QTRY_VERIFY_WITH_TIMEOUT(lines_of(slg(1)).contains(QStringLiteral("Sensor 1 Ready !")), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Sensor 1 Ready !")), 10000);
-        QVERIFY(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Measure started ")));
+        QTRY_VERIFY_WITH_TIMEOUT(log_line_texts(slg(1)).contains(QStringLiteral("Sensor 1 Ready !")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(log_line_texts(event_log()).contains(QStringLiteral(";TQV 1 Sensor 1 Ready !")),
+                                 10000);
+        QVERIFY(log_line_texts(event_log()).contains(QStringLiteral(";TQV 1 Measure started ")));
     }
 
     void silent_line_reported_once_and_stray_byte_reconnects()
@@ -189,14 +181,14 @@ private slots:
         // The next timeout renews the status bar but writes no second notice.
         QSignalSpy next_timeout(window_->link_timer(0), &QTimer::timeout);
         QVERIFY(next_timeout.wait(10000));
-        QCOMPARE(lines_of(event_log()).count(QStringLiteral(";Evaluator 1 not connected")), 1);
-        QCOMPARE(lines_of(slg(1)).count(QStringLiteral("Evaluator not connected")), 1);
+        QCOMPARE(log_line_texts(event_log()).count(QStringLiteral(";Evaluator 1 not connected")), 1);
+        QCOMPARE(log_line_texts(slg(1)).count(QStringLiteral("Evaluator not connected")), 1);
 
         // One stray byte: connected again, with its lines.
         QVERIFY(line1_->send("x"));
         QTRY_VERIFY_WITH_TIMEOUT(station_->state.system(0).connected == kTrue, 10000);
-        QVERIFY(lines_of(event_log()).contains(QStringLiteral(";Evaluator 1 connected")));
-        QVERIFY(lines_of(slg(1)).contains(QStringLiteral("Evaluator connected")));
+        QVERIFY(log_line_texts(event_log()).contains(QStringLiteral(";Evaluator 1 connected")));
+        QVERIFY(log_line_texts(slg(1)).contains(QStringLiteral("Evaluator connected")));
         QVERIFY(QString::fromStdString(station_->status.text()).contains(QStringLiteral(" Evaluator 1 connected\r\n")));
     }
 
@@ -208,7 +200,7 @@ private slots:
         QCOMPARE(questions_.asked.size(), std::size_t(1));
         QCOMPARE(questions_.asked[0].text, QStringLiteral("no Comport configurated for sensor nr. 3"));
         QCOMPARE(questions_.asked[0].icon, QuestionIcon::Critical);
-        QVERIFY(lines_of(event_log()).contains(QStringLiteral(";TQV 3 Measure stopped ")));
+        QVERIFY(log_line_texts(event_log()).contains(QStringLiteral(";TQV 3 Measure stopped ")));
         QCOMPARE(window_->start_channel_action(0)->text(), QStringLiteral("Stop channel 1"));
         QCOMPARE(window_->start_channel_action(2)->text(), QStringLiteral("Start channel 3"));
         QCOMPARE(station_->state.system(2).log_state, Word(0));
@@ -238,7 +230,7 @@ private slots:
         QCOMPARE(window_->menu_action("Quit")->isEnabled(), stops);
         QCOMPARE(window_->menu_action("startstop")->text(),
                  stops ? QStringLiteral("Start all channels") : QStringLiteral("Stop all channels"));
-        QCOMPARE(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Measure stopped ")), stops);
+        QCOMPARE(log_line_texts(event_log()).contains(QStringLiteral(";TQV 1 Measure stopped ")), stops);
     }
 
     void sigterm_leaves_complete_logs()
@@ -254,15 +246,16 @@ private slots:
         station.setProgram(qEnvironmentVariable("TQV_BINARY_DIR") + QStringLiteral("/tqv-station"));
         station.start();
         QVERIFY(station.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Measure started ")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(log_line_texts(event_log()).contains(QStringLiteral(";TQV 1 Measure started ")),
+                                 15000);
         QVERIFY(line1_->send(sensor_frame(0, 7, 1)));
-        QTRY_VERIFY_WITH_TIMEOUT(!slg(1).isEmpty() && lines_of(slg(1)).size() >= 3, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!slg(1).isEmpty() && log_line_texts(slg(1)).size() >= 3, 15000);
         station.terminate();
         QVERIFY(station.waitForFinished(10000));
         QCOMPARE(station.exitStatus(), QProcess::NormalExit);
         QCOMPARE(station.exitCode(), 0);
-        QCOMPARE(lines_of(slg(1)).last(), QStringLiteral("Vrin Data Logger software stopped !"));
-        QCOMPARE(lines_of(event_log()).last(), QStringLiteral(";Vrin Data Logger software stopped !"));
+        QCOMPARE(log_line_texts(slg(1)).last(), QStringLiteral("Vrin Data Logger software stopped !"));
+        QCOMPARE(log_line_texts(event_log()).last(), QStringLiteral(";Vrin Data Logger software stopped !"));
     }
 
     // However the station ends while an alarm window waits, nobody confirmed
@@ -284,20 +277,22 @@ private slots:
         station.setProgram(qEnvironmentVariable("TQV_BINARY_DIR") + QStringLiteral("/tqv-station"));
         station.start();
         QVERIFY(station.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Measure started ")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(log_line_texts(event_log()).contains(QStringLiteral(";TQV 1 Measure started ")),
+                                 15000);
         // Alarm relay 1 closes: the chart tick reports it and opens the alarm window.
         QVERIFY(line1_->send(sensor_frame(0, 7, 0x00A1)));
-        QTRY_VERIFY_WITH_TIMEOUT(lines_of(event_log()).contains(QStringLiteral(";TQV 1 Alarm Relay 1 ON !")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(log_line_texts(event_log()).contains(QStringLiteral(";TQV 1 Alarm Relay 1 ON !")),
+                                 15000);
         QTest::qWait(700);  // blinking
 
         QCOMPARE(::kill(static_cast<pid_t>(station.processId()), sig), 0);
         QVERIFY(station.waitForFinished(10000));
         QCOMPARE(station.exitStatus(), QProcess::NormalExit);
         QCOMPARE(station.exitCode(), 0);
-        const QStringList events = lines_of(event_log());
+        const QStringList events = log_line_texts(event_log());
         QCOMPARE(events.last(), QStringLiteral(";Vrin Data Logger software stopped !"));
         QVERIFY2(events.filter(QStringLiteral("confirmed")).isEmpty(), qPrintable(events.join('|')));
-        QCOMPARE(lines_of(slg(1)).last(), QStringLiteral("Vrin Data Logger software stopped !"));
+        QCOMPARE(log_line_texts(slg(1)).last(), QStringLiteral("Vrin Data Logger software stopped !"));
     }
 
     // The close box (through the stop gate while logging runs) and File >
@@ -338,7 +333,7 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         watchdog.stop();
 
-        const QStringList events = lines_of(event_log());
+        const QStringList events = log_line_texts(event_log());
         QCOMPARE(events.last(), QStringLiteral(";Vrin Data Logger software stopped !"));
         QVERIFY2(events.filter(QStringLiteral("confirmed")).isEmpty(), qPrintable(events.join('|')));
         QVERIFY(!QString::fromStdString(station_->status.text()).contains(QStringLiteral("confirmed")));
