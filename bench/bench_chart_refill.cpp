@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "bench_support.h"
+
+using tqv::bench::drop_from_page_cache;
 #include "display/chart_refill.h"
 #include "display/display_values.h"
 #include "display/qt/chart_refill_run.h"
@@ -114,16 +116,6 @@ void ensure_logs()
     for (int s = 0; s < kSystems; ++s)
         if (!std::filesystem::exists(log_path(s)))
             write_log(s, log_path(s));
-}
-
-void drop_from_page_cache(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
 }
 
 RefillGrid six_hour_grid()

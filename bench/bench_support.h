@@ -1,5 +1,6 @@
-// What the window benchmarks share: a QApplication on the offscreen platform
-// around the benchmark run, and the process's memory figures.
+// What the benchmarks share: a QApplication on the offscreen platform around
+// the benchmark run, the process's memory figures, and a file's pages dropped
+// from the page cache for the figures of a cold read.
 #pragma once
 
 #include <QApplication>
@@ -8,7 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
 
 namespace tqv::bench {
 
@@ -22,6 +27,18 @@ inline long status_kb(const char* field)
         if (line.startsWith(field))
             return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').front().toLong();
     return -1;
+}
+
+// Writes the file's dirty pages and asks the kernel to forget its cached ones,
+// so the next read comes from the disk.
+inline void drop_from_page_cache(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }
 
 inline int run_with_qt(int argc, char** argv)

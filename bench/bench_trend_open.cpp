@@ -16,6 +16,8 @@
 #include <string>
 
 #include "bench_support.h"
+
+using tqv::bench::drop_from_page_cache;
 #include "display/qt/trend_viewer.h"
 #include "widgets/qt/strip_chart.h"
 
@@ -64,16 +66,6 @@ const std::string& day_file()
 {
     static const std::string path = make_day_file();
     return path;
-}
-
-void drop_from_page_cache(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
 }
 
 void open_day(benchmark::State& state, bool cold)
