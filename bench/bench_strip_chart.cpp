@@ -3,6 +3,11 @@
 //   BM_RepaintSixHours   one repaint of a 640 x 300 chart showing all 96
 //                        channels over the full history (goal: under 10 ms)
 //   BM_RepaintTwoMinutes the same chart showing the last two minutes
+//   BM_TickRepaintTwoMinutes, BM_TickRepaintOneHour, BM_TickRepaintSixHours
+//                        one chart tick of 96 samples and the repaint that
+//                        follows it, following live on the full history: the
+//                        repaint keeps the plotted lines and draws only the
+//                        columns that changed (goal: under 0.5 ms)
 //   BM_ChartTick         one chart tick: 96 samples in one update bracket
 //   BM_CanvasToImage     the plotted lines of a 640 x 300 chart turned into
 //                        the image that is drawn, once per repaint
@@ -69,6 +74,7 @@ void repaint(benchmark::State& state, double span_days)
 {
     auto chart = full_chart();
     chart->set_x_span_days(span_days);
+    chart->set_incremental_repaint(false);  // every repaint plots all lines
     QImage image(640, 300, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -89,6 +95,51 @@ void BM_RepaintTwoMinutes(benchmark::State& state)
     repaint(state, 1.0 / 720.0);
 }
 BENCHMARK(BM_RepaintTwoMinutes)->Unit(benchmark::kMillisecond);
+
+// Ticks at 250 ms as the station makes them, each followed by its repaint.
+void tick_repaint(benchmark::State& state, double span_days)
+{
+    auto chart = full_chart();
+    chart->set_x_span_days(span_days);
+    auto now = std::make_shared<qint64>(kStartMs + kRows * kPeriodMs);
+    chart->set_time_source([now] { return *now; });
+    QImage image(640, 300, QImage::Format_ARGB32_Premultiplied);
+    int row = kRows;
+    const int before = chart->incremental_paints();
+    for (auto _ : state) {
+        {
+            const tqv::UpdateScope scope(*chart);
+            for (int c = 0; c < kChannels; ++c)
+                chart->add_sample(c, -1, sample_value(c, row));
+        }
+        ++row;
+        *now += kPeriodMs;
+        QPainter painter(&image);
+        chart->paint_chart(painter, QRectF(0, 0, 640, 300));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["in_place_share"] =
+        static_cast<double>(chart->incremental_paints() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_TickRepaintTwoMinutes(benchmark::State& state)
+{
+    tick_repaint(state, 1.0 / 720.0);
+}
+BENCHMARK(BM_TickRepaintTwoMinutes)->Unit(benchmark::kMillisecond);
+
+void BM_TickRepaintOneHour(benchmark::State& state)
+{
+    tick_repaint(state, 1.0 / 24.0);
+}
+BENCHMARK(BM_TickRepaintOneHour)->Unit(benchmark::kMillisecond);
+
+void BM_TickRepaintSixHours(benchmark::State& state)
+{
+    tick_repaint(state, 0.25);
+}
+BENCHMARK(BM_TickRepaintSixHours)->Unit(benchmark::kMillisecond);
 
 void BM_ChartTick(benchmark::State& state)
 {

@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev
   dpkg-dev lintian desktop-file-utils
   libmosquitto-dev mosquitto mosquitto-clients
+  qt6-charts-dev libqt6opengl6-dev
 )
 
 missing=()

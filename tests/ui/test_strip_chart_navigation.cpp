@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
+
 #include "widgets/qt/strip_chart.h"
 
 using tqv::StripChart;
@@ -14,6 +16,16 @@ using tqv::StripChart;
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
+
+// Following live, the window ends on the pixel column grid: the newest
+// instant lies in the last column.
+bool ends_at_newest_column(const tqv::StripChart& chart, qint64 newest)
+{
+    const auto [first, last] = chart.visible_window();
+    const double columns = std::floor(chart.plot_area(QRectF(chart.rect()), &chart).width());
+    const double column_ms = static_cast<double>(last - first) / columns;
+    return last > newest && static_cast<double>(last - newest) <= column_ms + 1;
+}
 
 // A shown chart with two channels and two minutes of samples, one a
 // second, on a clock the test moves.
@@ -108,7 +120,7 @@ void TestStripChartNavigation::keys_pan_zoom_and_return_to_live()
 
     QTest::keyClick(&h.chart, Qt::Key_End);
     QVERIFY(h.chart.following_live());
-    QCOMPARE(h.chart.visible_window().second, h.now);
+    QVERIFY(ends_at_newest_column(h.chart, h.now));
 }
 
 void TestStripChartNavigation::wheel_zooms_around_the_pointer()
@@ -176,7 +188,7 @@ void TestStripChartNavigation::held_window_keeps_recording_and_live_button_retur
 
     QTest::mouseClick(h.chart.live_button(), Qt::LeftButton);
     QVERIFY(h.chart.following_live());
-    QCOMPARE(h.chart.visible_window().second, h.now);
+    QVERIFY(ends_at_newest_column(h.chart, h.now));
     QVERIFY(!h.chart.live_button()->isVisible());
 }
 

@@ -26,8 +26,9 @@ std::vector<int> dash_lengths(Qt::PenStyle style)
 // per pixel step, whose phase runs on from segment to segment.
 class CanvasPlotter {
 public:
-    CanvasPlotter(ColumnCanvas& canvas, const RasterPen& pen)
-        : canvas_(canvas), colour_(pen.colour), pen_width_(std::max(1, pen.width))
+    CanvasPlotter(ColumnCanvas& canvas, const RasterPen& pen, int from_x, int to_x)
+        : canvas_(canvas), colour_(pen.colour), pen_width_(std::max(1, pen.width)), from_x_(std::max(0, from_x)),
+          to_x_(std::min(canvas.width_, to_x)), origin_(pen.phase_origin)
     {
         const std::vector<int> lengths = dash_lengths(pen.style);
         for (std::size_t i = 0; i < lengths.size(); ++i)
@@ -37,6 +38,10 @@ public:
     // Draws from a to b; the pixel at a only when `with_start`.
     void segment(QPoint a, QPoint b, bool with_start)
     {
+        if (!mask_.empty()) {
+            const long long period = static_cast<long long>(mask_.size());
+            phase_ = static_cast<int>(((origin_ + a.x()) % period + period) % period);
+        }
         if (a.x() == b.x()) {
             vertical(a.x(), a.y(), b.y(), with_start);
             return;
@@ -93,8 +98,8 @@ private:
             return;
         // The rows the stroke covers, in ascending order, cut to the canvas.
         const int top = sy > 0 ? first_y : first_y - count + 1;
-        const int first_x = std::max(0, x - (pen_width_ - 1) / 2);
-        const int last_x = std::min(canvas_.width_ - 1, x - (pen_width_ - 1) / 2 + pen_width_ - 1);
+        const int first_x = std::max(from_x_, x - (pen_width_ - 1) / 2);
+        const int last_x = std::min(to_x_ - 1, x - (pen_width_ - 1) / 2 + pen_width_ - 1);
         const int from = std::max(0, top);
         const int to = std::min(canvas_.height_ - 1, top + count - 1);
         const int period = static_cast<int>(mask_.size());
@@ -143,13 +148,16 @@ private:
 
     void plot(int x, int y)
     {
-        if (x >= 0 && y >= 0 && x < canvas_.width_ && y < canvas_.height_)
+        if (x >= from_x_ && y >= 0 && x < to_x_ && y < canvas_.height_)
             canvas_.pixels_[canvas_.index(x, y)] = colour_;
     }
 
     ColumnCanvas& canvas_;
     QRgb colour_;
     int pen_width_;
+    int from_x_;
+    int to_x_;
+    long long origin_;
     std::vector<QRgb> mask_;  // all ones drawn, zero gap; empty: solid
     int phase_ = 0;
 };
@@ -163,28 +171,66 @@ void ColumnCanvas::reset(QSize size)
 
 void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const RasterPen& pen)
 {
-    if (count == 0 || pixels_.empty())
+    polyline(points, count, pen, 0, width_);
+}
+
+void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const RasterPen& pen, int from_x, int to_x,
+                           bool starts_line)
+{
+    if (count == 0 || pixels_.empty() || from_x >= to_x)
         return;
-    CanvasPlotter plotter(*this, pen);
+    CanvasPlotter plotter(*this, pen, from_x, to_x);
     if (count == 1) {
         plotter.segment(points[0], points[0], true);
         return;
     }
     for (std::size_t i = 1; i < count; ++i)
-        plotter.segment(points[i - 1], points[i], i == 1);
+        plotter.segment(points[i - 1], points[i], starts_line && i == 1);
+}
+
+void ColumnCanvas::shift_left(int columns)
+{
+    columns = std::clamp(columns, 0, width_);
+    if (columns == 0)
+        return;
+    const std::size_t moved = static_cast<std::size_t>(columns) * static_cast<std::size_t>(height_);
+    std::copy(pixels_.begin() + static_cast<std::ptrdiff_t>(moved), pixels_.end(), pixels_.begin());
+    std::fill(pixels_.end() - static_cast<std::ptrdiff_t>(moved), pixels_.end(), 0);
+    if (image_.size() == size()) {
+        uchar* const bits = image_.bits();
+        for (int y = 0; y < height_; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * image_.bytesPerLine());
+            std::copy(row + columns, row + width_, row);
+        }
+    }
+}
+
+void ColumnCanvas::clear_columns(int from_x, int to_x)
+{
+    from_x = std::clamp(from_x, 0, width_);
+    to_x = std::clamp(to_x, from_x, width_);
+    std::fill(pixels_.data() + index(from_x, 0), pixels_.data() + index(to_x, 0), 0);
 }
 
 const QImage& ColumnCanvas::image(qreal device_pixel_ratio)
 {
-    if (image_.size() != size())
+    return image_from(0, device_pixel_ratio);
+}
+
+const QImage& ColumnCanvas::image_from(int from_x, qreal device_pixel_ratio)
+{
+    if (image_.size() != size()) {
         image_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        from_x = 0;
+    }
+    from_x = std::clamp(from_x, 0, width_);
     image_.setDevicePixelRatio(device_pixel_ratio);
     // Turned into rows in tiles, so that both sides stay in the cache.
     constexpr int kTile = 32;
     uchar* const bits = image_.bits();
     const qsizetype bytes_per_line = image_.bytesPerLine();
     const std::size_t column_step = static_cast<std::size_t>(height_);
-    for (int x0 = 0; x0 < width_; x0 += kTile) {
+    for (int x0 = from_x; x0 < width_; x0 += kTile) {
         const int count = std::min(width_, x0 + kTile) - x0;
         const QRgb* tile = pixels_.data() + index(x0, 0);
         for (int y = 0; y < height_; ++y) {

@@ -20,6 +20,11 @@ struct RasterPen {
     QRgb colour = 0xff000000;  // premultiplied
     int width = 1;             // pixels
     Qt::PenStyle style = Qt::SolidLine;
+    // The dash pattern starts each segment at the phase of its first
+    // column counted from this origin, so the pixels of a segment depend on
+    // its end points only: a canvas shifted by whole columns then matches
+    // one drawn afresh.
+    long long phase_origin = 0;
 };
 
 class ColumnCanvas {
@@ -30,11 +35,24 @@ public:
 
     // Points are pixel coordinates; pixels outside the canvas are skipped.
     void polyline(const QPoint* points, std::size_t count, const RasterPen& pen);
+    // The same, touching only the columns [from_x, to_x). `starts_line`
+    // false: the points continue a line, whose first point was drawn with
+    // the segment before it.
+    void polyline(const QPoint* points, std::size_t count, const RasterPen& pen, int from_x, int to_x,
+                  bool starts_line = true);
+    // Moves the pixels `columns` to the left (the image too), clearing the
+    // columns that come in at the right.
+    void shift_left(int columns);
+    // Clears the columns [from_x, to_x).
+    void clear_columns(int from_x, int to_x);
 
     QRgb pixel(int x, int y) const { return pixels_[index(x, y)]; }
     // The canvas as an ARGB32 premultiplied image of the given device pixel
     // ratio, ready to draw.
     const QImage& image(qreal device_pixel_ratio = 1.0);
+    // The same, converting only the columns from `from_x` on (the columns
+    // before it are taken as already in the image).
+    const QImage& image_from(int from_x, qreal device_pixel_ratio = 1.0);
 
 private:
     std::size_t index(int x, int y) const

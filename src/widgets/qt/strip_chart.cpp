@@ -18,6 +18,12 @@ constexpr double kMsPerDay = 86400000.0;
 // A clock step back by more than this starts the history afresh; smaller
 // steps (time synchronisation) are absorbed by keeping the last stamp.
 constexpr qint64 kClockStepBackLimitMs = 60000;
+
+qint64 floor_div(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
 }  // namespace
 
 StripChart::StripChart(QWidget* parent, std::size_t capacity)
@@ -49,7 +55,7 @@ void StripChart::remove_all_channels()
         return;
     channels_.clear();
     history_.remove_all_channels();
-    bracket_.changed();
+    restyled();
 }
 
 int StripChart::add_channel(const QString& title, const QColor& colour, int line_style, int line_width)
@@ -60,7 +66,7 @@ int StripChart::add_channel(const QString& title, const QColor& colour, int line
     }
     channels_.push_back({title, colour, line_style, std::clamp(line_width, 1, 10), true});
     history_.add_channel();
-    bracket_.changed();
+    restyled();
     return channel_count() - 1;
 }
 
@@ -102,7 +108,7 @@ void StripChart::set_channel_visible(int channel, bool visible)
     if (c.visible == visible)
         return;
     c.visible = visible;
-    bracket_.changed();
+    restyled();
 }
 
 void StripChart::begin_update()
@@ -120,6 +126,7 @@ qint64 StripChart::next_stamp()
         if (now < newest - kClockStepBackLimitMs) {
             debug_trace("StripChart: the clock went back, chart history restarted");
             history_.clear_rows();
+            ++style_version_;
         } else if (now < newest) {
             now = newest;  // the ring stays in time order
         }
@@ -155,7 +162,7 @@ void StripChart::set_capacity(std::size_t rows)
     if (rows == history_.capacity())
         return;
     history_.set_capacity(rows);
-    bracket_.changed();
+    restyled();
 }
 
 void StripChart::clear_history()
@@ -163,7 +170,7 @@ void StripChart::clear_history()
     if (history_.rows() == 0)
         return;
     history_.clear_rows();
-    bracket_.changed();
+    restyled();
 }
 
 bool StripChart::merge_older_rows(const HistoryRows& rows)
@@ -172,7 +179,7 @@ bool StripChart::merge_older_rows(const HistoryRows& rows)
     if (!merge_behind(history_, rows))
         return false;
     if (history_.rows() != before)
-        bracket_.changed();
+        restyled();
     return true;
 }
 
@@ -201,7 +208,7 @@ void StripChart::set_y_range(double minimum, double maximum)
         return;
     y_min_ = minimum;
     y_max_ = maximum;
-    bracket_.changed();
+    restyled();
 }
 
 void StripChart::set_y_ticks(int major, int minor)
@@ -212,7 +219,7 @@ void StripChart::set_y_ticks(int major, int minor)
         return;
     y_major_ = major;
     y_minor_ = minor;
-    bracket_.changed();
+    restyled();
 }
 
 void StripChart::set_x_span_days(double days)
@@ -225,7 +232,7 @@ void StripChart::set_x_span_days(double days)
     if (days == x_span_days_)
         return;
     x_span_days_ = days;
-    bracket_.changed();
+    restyled();
 }
 
 void StripChart::set_x_start(double days)
@@ -238,7 +245,7 @@ void StripChart::set_x_start(double days)
         return;
     x_start_days_ = days;
     place_live_button();
-    bracket_.changed();
+    restyled();
 }
 
 void StripChart::set_x_label_format(const QString& format)
@@ -247,7 +254,7 @@ void StripChart::set_x_label_format(const QString& format)
         return;
     x_label_format_ = format;
     qt_label_format_ = to_qt_date_time_format(format);
-    bracket_.changed();
+    restyled();
 }
 
 QString StripChart::to_qt_date_time_format(const QString& format)
@@ -291,7 +298,7 @@ void StripChart::set_toolbar_visible(bool visible)
     if (visible == toolbar_visible_)
         return;
     toolbar_visible_ = visible;
-    bracket_.changed();
+    restyled();
 }
 
 void StripChart::set_time_source(TimeSource source)
@@ -305,26 +312,73 @@ qint64 StripChart::span_ms() const
     return std::max<qint64>(1000, std::llround(x_span_days_ * kMsPerDay));
 }
 
-std::pair<qint64, qint64> StripChart::visible_window() const
+void StripChart::restyled()
 {
-    const qint64 span = span_ms();
-    if (x_start_days_ != 0.0) {
-        const qint64 first = std::llround(x_start_days_ * kMsPerDay);
-        return {first, first + span};
-    }
-    const qint64 last = history_.rows() > 0 ? history_.time(history_.rows() - 1) : now_ms_();
-    return {last - span, last};
+    ++style_version_;
+    bracket_.changed();
 }
 
-void StripChart::find_column_rows(qint64 first, qint64 last, int columns) const
+void StripChart::set_incremental_repaint(bool on)
 {
-    // Column k holds the instants [first + k * span / columns, first +
-    // (k + 1) * span / columns); the last column also holds `last` itself.
-    const qint64 span = last - first;
+    incremental_ = on;
+    kept_.valid = false;
+}
+
+std::pair<qint64, qint64> StripChart::visible_window() const
+{
+    return window_for(widget_columns());
+}
+
+qint64 StripChart::visible_origin(int columns) const
+{
+    // The widget's own column grid where it applies; otherwise the visible
+    // window cut into equal slices.
+    const int own = widget_columns();
+    qint64 origin = 0;
+    const qint64 first = window_for(own, &origin).first;
+    return columns == own ? origin : first * columns;
+}
+
+int StripChart::widget_columns() const
+{
+    const double unit = std::max(1.0, logicalDpiX() / 96.0);
+    return std::max(1, static_cast<int>(plot_area(QRectF(rect()), this).width() / unit));
+}
+
+std::pair<qint64, qint64> StripChart::window_for(int columns, qint64* origin) const
+{
+    const qint64 span = span_ms();
+    columns = std::max(1, columns);
+    if (x_start_days_ != 0.0) {
+        const qint64 first = std::llround(x_start_days_ * kMsPerDay);
+        if (origin)
+            *origin = first * columns;
+        return {first, first + span};
+    }
+    const qint64 newest = history_.rows() > 0 ? history_.time(history_.rows() - 1) : now_ms_();
+    // The grid column that holds the newest instant becomes the last one.
+    qint64 column = floor_div(newest * columns, span);
+    while (floor_div((column + 1) * span, columns) <= newest)
+        ++column;
+    while (column > 0 && floor_div(column * span, columns) > newest)
+        --column;
+    const qint64 o = (column + 1 - columns) * span;
+    const qint64 first = floor_div(o, columns);
+    if (origin)
+        *origin = o;
+    return {first, first + span};
+}
+
+void StripChart::find_column_rows(qint64 origin, qint64 span, int columns) const
+{
+    // Column k holds the instants [(origin + k * span) / columns, (origin +
+    // (k + 1) * span) / columns), rounded down; the last column also holds
+    // the window's last instant itself.
     column_rows_.resize(static_cast<std::size_t>(columns) + 1);
     for (int k = 0; k < columns; ++k)
-        column_rows_[static_cast<std::size_t>(k)] = history_.first_row_from(first + span * k / columns);
-    column_rows_[static_cast<std::size_t>(columns)] = history_.first_row_after(last);
+        column_rows_[static_cast<std::size_t>(k)] = history_.first_row_from(floor_div(origin + span * k, columns));
+    column_rows_[static_cast<std::size_t>(columns)] =
+        history_.first_row_after(floor_div(origin, columns) + span);
 
     // Columns of two blocks or more start on the history's block edges, so
     // that their extents come from block summaries; a column edge then
@@ -343,8 +397,7 @@ std::vector<StripChart::ColumnExtent> StripChart::column_extents(int channel, in
     std::vector<ColumnExtent> out;
     if (columns <= 0 || channel_at(channel) == nullptr)
         return out;
-    const auto [first, last] = visible_window();
-    find_column_rows(first, last, columns);
+    find_column_rows(visible_origin(columns), span_ms(), columns);
     history_.extents(channel, column_rows_, column_extents_);
     out.resize(column_extents_.size());
     for (std::size_t k = 0; k < out.size(); ++k) {
@@ -359,8 +412,7 @@ std::vector<std::size_t> StripChart::column_rows(int columns) const
 {
     if (columns <= 0)
         return {};
-    const auto [first, last] = visible_window();
-    find_column_rows(first, last, columns);
+    find_column_rows(visible_origin(columns), span_ms(), columns);
     return column_rows_;
 }
 

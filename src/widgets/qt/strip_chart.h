@@ -100,7 +100,10 @@ public:
     using TimeSource = std::function<qint64()>;
     void set_time_source(TimeSource source);
 
-    // First and last instant shown, ms since the epoch.
+    // First and last instant shown, ms since the epoch. While following the
+    // present, the window ends on a fixed grid of pixel columns (the column
+    // that holds the newest sample is the last one), so that the columns
+    // keep their instants from tick to tick.
     std::pair<qint64, qint64> visible_window() const;
 
     // One channel reduced to `columns` equal time slices of the visible
@@ -163,6 +166,10 @@ public:
 
     int update_requests() const { return bracket_.requests(); }
     int paint_count() const { return paint_count_; }
+    // Repaints that kept the plotted lines and drew only what changed.
+    int incremental_paints() const { return incremental_paints_; }
+    // Off: every repaint plots all lines afresh (to compare both ways).
+    void set_incremental_repaint(bool on);
 
     QSize sizeHint() const override { return {640, 300}; }
     QSize minimumSizeHint() const override { return {160, 80}; }
@@ -203,8 +210,17 @@ private:
     const Channel* channel_at(int channel) const;
     qint64 next_stamp();
     qint64 span_ms() const;
+    // The window for a plot of `columns` pixel columns. Column k holds the
+    // instants [floor((origin + k * span) / columns), floor((origin + (k + 1)
+    // * span) / columns)); `origin` is returned through the pointer.
+    std::pair<qint64, qint64> window_for(int columns, qint64* origin = nullptr) const;
+    int widget_columns() const;
+    // The origin of `columns` slices of the visible window.
+    qint64 visible_origin(int columns) const;
     // Fills column_rows_ with the first row of every column (and the end).
-    void find_column_rows(qint64 first, qint64 last, int columns) const;
+    void find_column_rows(qint64 origin, qint64 span, int columns) const;
+    // Anything but a new sample changed what the plotted lines show.
+    void restyled();
 
     Layout layout_for(const QRectF& area, const QPaintDevice* device) const;
     void paint_toolbar(QPainter& painter, const Layout& layout) const;
@@ -212,8 +228,6 @@ private:
     // The visible channels reduced per pixel column, through one of the two
     // back ends below.
     void paint_channels(QPainter& painter, const Layout& layout) const;
-    // Screens and images: the trace plotted into the layer image.
-    void plot_trace_into_layer(const Channel& channel, const QRectF& plot, double ratio) const;
     // Printers and other vector devices: the trace as QPainter lines.
     void draw_trace(QPainter& painter, const Channel& channel, double unit) const;
     // The cursor line and its box over the painted chart.
@@ -256,6 +270,30 @@ private:
     mutable std::vector<TracePoint> trace_;
     mutable std::vector<QPoint> layer_points_;
     mutable ColumnCanvas layer_;
+
+    // What the layer holds, for a repaint that keeps it (live, on screen):
+    // the grid column at its left edge, the lines' points per visible
+    // channel, and the state they were drawn in.
+    struct KeptLayer {
+        bool valid = false;
+        unsigned style_version = 0;
+        QSize size;
+        int columns = 0;
+        qint64 grid_column = 0;
+        std::vector<std::vector<QPoint>> points;
+    };
+    // True when the layer was brought up to date from the kept one.
+    bool update_layer_in_place(const QRectF& plot, int columns, qint64 grid_column) const;
+    void draw_layer_afresh(const QRectF& plot, double ratio, qint64 grid_column) const;
+    TraceGeometry trace_geometry(const QRectF& plot, int columns) const;
+    RasterPen raster_pen(const Channel& channel, double ratio, qint64 grid_column) const;
+    void points_of(int channel, const QRectF& plot, double ratio, int columns, std::vector<QPoint>& out) const;
+    mutable KeptLayer kept_;
+    mutable std::vector<std::vector<QPoint>> fresh_points_;
+    mutable int dirty_from_ = 0;
+    unsigned style_version_ = 0;
+    bool incremental_ = true;
+    mutable int incremental_paints_ = 0;
 };
 
 }  // namespace tqv

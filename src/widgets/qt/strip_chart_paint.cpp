@@ -30,6 +30,14 @@ constexpr std::array<Qt::PenStyle, 5> kLineStyles = {Qt::SolidLine, Qt::DashLine
                                                      Qt::DashDotDotLine};
 
 // Label distances on the time axis, from one second to one week.
+// A wide pen reaches this many columns beside a point; redrawn ranges are
+// widened by it.
+constexpr int kPenReach = 12;
+// A repaint that would shift more than this share of the width, or redraw
+// more than that share, plots all lines afresh instead.
+constexpr double kMaxShiftShare = 0.25;
+constexpr double kMaxRedrawShare = 0.5;
+
 constexpr std::array<qint64, 20> kTimeSteps = {1000,     2000,     5000,     10000,    15000,     30000,    60000,
                                                120000,   300000,   600000,   900000,   1800000,   3600000,  7200000,
                                                10800000, 21600000, 43200000, 86400000, 172800000, 604800000};
@@ -51,6 +59,8 @@ struct StripChart::Layout {
     double x_label_width = 0.0;
     qint64 first = 0;
     qint64 last = 0;
+    int columns = 1;
+    qint64 origin = 0;  // the column grid, see window_for
 };
 
 StripChart::Layout StripChart::layout_for(const QRectF& area, const QPaintDevice* device) const
@@ -75,7 +85,8 @@ StripChart::Layout StripChart::layout_for(const QRectF& area, const QPaintDevice
     l.plot = QRectF(QPointF(std::round(left), std::round(top)),
                     QPointF(std::round(std::max(right, left + 1)), std::round(std::max(bottom, top + 1))));
 
-    std::tie(l.first, l.last) = visible_window();
+    l.columns = std::max(1, static_cast<int>(l.plot.width() / l.unit));
+    std::tie(l.first, l.last) = window_for(l.columns, &l.origin);
     return l;
 }
 
@@ -158,26 +169,45 @@ void StripChart::paint_axes(QPainter& painter, const Layout& l) const
 void StripChart::paint_channels(QPainter& painter, const Layout& l) const
 {
     const QRectF& plot = l.plot;
-    const int columns = std::max(1, static_cast<int>(plot.width() / l.unit));
-    find_column_rows(l.first, l.last, columns);
-    if (column_rows_.front() == column_rows_.back())
-        return;  // no row in the window
-
+    const int columns = l.columns;
     // Screens and images get the lines plotted into a layer image; printers
     // and other vector devices get QPainter lines, so the output stays
     // vector graphics.
     const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
                         painter.transform().type() <= QTransform::TxTranslate;
     const double ratio = raster ? painter.device()->devicePixelRatioF() : 1.0;
-    if (raster) {
-        const QSize size(static_cast<int>(std::lround(plot.width() * ratio)),
-                         static_cast<int>(std::lround(plot.height() * ratio)));
-        layer_.reset(size);
-    }
+    // The grid column at the layer's left edge, whole while following live.
+    const qint64 grid_column = following_live() ? floor_div(l.origin, span_ms()) : 0;
 
     painter.save();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    if (raster) {
+        const bool in_place = update_layer_in_place(plot, columns, grid_column);
+        if (!in_place)
+            draw_layer_afresh(plot, ratio, grid_column);
+        painter.drawImage(plot.topLeft(), layer_.image_from(in_place ? dirty_from_ : 0, ratio));
+        painter.restore();
+        return;
+    }
+    find_column_rows(l.origin, span_ms(), columns);
+    if (column_rows_.front() != column_rows_.back()) {
+        TraceGeometry geometry = trace_geometry(plot, columns);
+        for (int c = 0; c < channel_count(); ++c) {
+            const Channel& channel = channels_[static_cast<std::size_t>(c)];
+            if (!channel.visible)
+                continue;
+            history_.extents(c, column_rows_, column_extents_);
+            trace_columns(column_extents_, columns, geometry, trace_);
+            if (!trace_.empty())
+                draw_trace(painter, channel, l.unit);
+        }
+    }
+    painter.restore();
+}
+
+TraceGeometry StripChart::trace_geometry(const QRectF& plot, int columns) const
+{
     TraceGeometry geometry;
     geometry.left = plot.left();
     geometry.column_width = plot.width() / columns;
@@ -186,35 +216,147 @@ void StripChart::paint_channels(QPainter& painter, const Layout& l) const
     geometry.y_scale = plot.height() / (y_max_ - y_min_);
     geometry.y_low = plot.top() - plot.height();
     geometry.y_high = plot.bottom() + plot.height();
-
-    for (int c = 0; c < channel_count(); ++c) {
-        const Channel& channel = channels_[static_cast<std::size_t>(c)];
-        if (!channel.visible)
-            continue;
-        history_.extents(c, column_rows_, column_extents_);
-        trace_columns(column_extents_, columns, geometry, trace_);
-        if (trace_.empty())
-            continue;
-        if (raster)
-            plot_trace_into_layer(channel, plot, ratio);
-        else
-            draw_trace(painter, channel, l.unit);
-    }
-    if (raster)
-        painter.drawImage(plot.topLeft(), layer_.image(ratio));
-    painter.restore();
+    return geometry;
 }
 
-void StripChart::plot_trace_into_layer(const Channel& channel, const QRectF& plot, double ratio) const
+void StripChart::points_of(int channel, const QRectF& plot, double ratio, int columns, std::vector<QPoint>& out) const
 {
-    layer_points_.clear();
+    out.clear();
+    history_.extents(channel, column_rows_, column_extents_);
+    trace_columns(column_extents_, columns, trace_geometry(plot, columns), trace_);
     for (const TracePoint& p : trace_) {
-        layer_points_.emplace_back(static_cast<int>(std::floor((p.x - plot.left()) * ratio)),
-                                   static_cast<int>(std::floor((p.y - plot.top()) * ratio)));
+        out.emplace_back(static_cast<int>(std::floor((p.x - plot.left()) * ratio)),
+                         static_cast<int>(std::floor((p.y - plot.top()) * ratio)));
     }
-    const int width = std::max(1, static_cast<int>(std::lround(channel.line_width * ratio)));
-    const Qt::PenStyle style = kLineStyles[static_cast<std::size_t>(channel.line_style)];
-    layer_.polyline(layer_points_.data(), layer_points_.size(), {qPremultiply(channel.colour.rgba()), width, style});
+}
+
+RasterPen StripChart::raster_pen(const Channel& channel, double ratio, qint64 grid_column) const
+{
+    RasterPen pen{qPremultiply(channel.colour.rgba()), std::max(1, static_cast<int>(std::lround(channel.line_width * ratio))),
+                  kLineStyles[static_cast<std::size_t>(channel.line_style)]};
+    pen.phase_origin = grid_column;
+    return pen;
+}
+
+void StripChart::draw_layer_afresh(const QRectF& plot, double ratio, qint64 grid_column) const
+{
+    const QSize size(static_cast<int>(std::lround(plot.width() * ratio)),
+                     static_cast<int>(std::lround(plot.height() * ratio)));
+    layer_.reset(size);
+    const int columns = kept_.columns;
+    // Kept for the next repaint only where it can take over: on screen at
+    // one device pixel per column, following live.
+    const bool keep = incremental_ && ratio == 1.0 && following_live() && size.width() == columns;
+    kept_.valid = keep;
+    kept_.points.resize(static_cast<std::size_t>(channel_count()));
+    if (column_rows_.front() == column_rows_.back()) {
+        for (auto& p : kept_.points)
+            p.clear();
+        return;  // no row in the window
+    }
+    for (int c = 0; c < channel_count(); ++c) {
+        const Channel& channel = channels_[static_cast<std::size_t>(c)];
+        std::vector<QPoint>& points = kept_.points[static_cast<std::size_t>(c)];
+        points.clear();
+        if (!channel.visible)
+            continue;
+        points_of(c, plot, ratio, columns, points);
+        layer_.polyline(points.data(), points.size(), raster_pen(channel, ratio, grid_column));
+    }
+}
+
+bool StripChart::update_layer_in_place(const QRectF& plot, int columns, qint64 grid_column) const
+{
+    // The rows of every column, for both ways.
+    qint64 origin = 0;
+    window_for(columns, &origin);
+    find_column_rows(origin, span_ms(), columns);
+    const QSize size(static_cast<int>(std::lround(plot.width())), static_cast<int>(std::lround(plot.height())));
+    const qint64 shift = grid_column - kept_.grid_column;
+    const bool usable = kept_.valid && incremental_ && following_live() && kept_.style_version == style_version_ &&
+                        kept_.size == size && kept_.columns == columns && layer_.size() == size && shift >= 0 &&
+                        static_cast<double>(shift) <= columns * kMaxShiftShare;
+    kept_.style_version = style_version_;
+    kept_.size = size;
+    kept_.columns = columns;
+    kept_.grid_column = grid_column;
+    if (!usable)
+        return false;
+
+    const int s = static_cast<int>(shift);
+    layer_.shift_left(s);
+    // Columns whose pixels may differ from the shifted layer: a run at the
+    // left (lines now start at the edge) and everything from the first
+    // point that changed on.
+    int left_to = 0;
+    int right_from = s > 0 ? columns - s - kPenReach : columns;
+    fresh_points_.resize(kept_.points.size());
+    for (int c = 0; c < channel_count(); ++c) {
+        const Channel& channel = channels_[static_cast<std::size_t>(c)];
+        std::vector<QPoint>& now = fresh_points_[static_cast<std::size_t>(c)];
+        now.clear();
+        if (!channel.visible)
+            continue;
+        points_of(c, plot, 1.0, columns, now);
+        const std::vector<QPoint>& before = kept_.points[static_cast<std::size_t>(c)];
+        // The points kept, moved by the shift.
+        std::size_t b = 0;
+        while (b < before.size() && before[b].x() - s < 0)
+            ++b;
+        // Equal points, both starting the line or both not (its first
+        // point is drawn with the segment after it).
+        auto same = [&](std::size_t i) {
+            return b + i < before.size() && i < now.size() && before[b + i].x() - s == now[i].x() &&
+                   before[b + i].y() == now[i].y() && (b + i == 0) == (i == 0);
+        };
+        std::size_t i = 0;
+        if (s > 0 || b > 0 || !same(0)) {
+            while (i < now.size() && !same(i))
+                ++i;
+            const int edge = i < now.size() ? now[i].x() : columns;
+            left_to = std::max(left_to, edge + kPenReach);
+        }
+        while (i < now.size() && same(i))
+            ++i;
+        if (i < now.size() || b + i < before.size()) {
+            const int from = i == 0 ? 0 : now[i - 1].x();
+            right_from = std::min(right_from, from - kPenReach);
+        }
+    }
+    right_from = std::max(0, right_from);
+    if (left_to >= right_from)
+        left_to = right_from = 0;
+    if (right_from < columns * (1.0 - kMaxRedrawShare))
+        return false;
+
+    if (left_to > 0)
+        layer_.clear_columns(0, left_to);
+    layer_.clear_columns(right_from, columns);
+    for (int c = 0; c < channel_count(); ++c) {
+        const Channel& channel = channels_[static_cast<std::size_t>(c)];
+        std::vector<QPoint>& now = fresh_points_[static_cast<std::size_t>(c)];
+        if (!channel.visible || now.empty())
+            continue;
+        const RasterPen pen = raster_pen(channel, 1.0, grid_column);
+        if (left_to > 0) {
+            std::size_t end = 0;
+            while (end < now.size() && now[end].x() < left_to + kPenReach)
+                ++end;
+            layer_.polyline(now.data(), std::min(now.size(), end + 1), pen, 0, left_to);
+        }
+        // From a point far enough left that no segment before it reaches
+        // the redrawn columns.
+        std::size_t start = now.size();
+        while (start > 0 && now[start - 1].x() >= right_from - kPenReach)
+            --start;
+        if (start > 0)
+            --start;
+        layer_.polyline(now.data() + start, now.size() - start, pen, right_from, columns, start == 0);
+    }
+    kept_.points.swap(fresh_points_);
+    dirty_from_ = left_to > 0 ? 0 : right_from;
+    ++incremental_paints_;
+    return true;
 }
 
 void StripChart::draw_trace(QPainter& painter, const Channel& channel, double unit) const
