@@ -61,6 +61,25 @@ struct LoggingStation {
     }
 };
 
+// One read of a sensor frame with the counting of station/receive_path: one
+// clock reading per read, bytes, stray bytes and the frame's fate, which
+// `accept` decides (true: accepted).
+template <typename Accept>
+void counted_read(ReceiveAssembly& assembly, LineCounters& counters, Accept&& accept)
+{
+    const LineTime now = LineClock::now();
+    counters.bytes_received(kSensorFrame.size(), now);
+    const std::uint64_t stray_before = assembly.counters().stray;
+    assembly.feed(kSensorFrame, [&](const std::string& frame) {
+        counters.frame_assembled(now);
+        if (accept(frame))
+            counters.frame_accepted(now);
+        else
+            counters.frame_refused(FrameRefusal::not_interpretable, now);
+    });
+    counters.stray_bytes(assembly.counters().stray - stray_before);
+}
+
 void BM_logged_frame_without_counters(benchmark::State& state)
 {
     LoggingStation s;
@@ -78,30 +97,21 @@ void BM_logged_frame_without_counters(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// The same path with the counting of station/receive_path: one clock
-// reading per read, bytes, stray bytes and the frame's fate.
+// The same path with the counting of station/receive_path.
 void BM_logged_frame_with_counters(benchmark::State& state)
 {
     LoggingStation s;
     ReceiveAssembly assembly;
     LineCounters counters;
     std::int64_t logged = 0;
-    for (auto _ : state) {
-        const LineTime now = LineClock::now();
-        counters.bytes_received(kSensorFrame.size(), now);
-        const std::uint64_t stray_before = assembly.counters().stray;
-        assembly.feed(kSensorFrame, [&](const std::string& frame) {
-            counters.frame_assembled(now);
-            if (interpret_frame(s.station->state, frame, 0).ok) {
-                counters.frame_accepted(now);
-                s.station->logs.log_write(0, line_without_crlf(frame));
-                ++logged;
-            } else {
-                counters.frame_refused(FrameRefusal::not_interpretable, now);
-            }
+    for (auto _ : state)
+        counted_read(assembly, counters, [&](const std::string& frame) {
+            if (!interpret_frame(s.station->state, frame, 0).ok)
+                return false;
+            s.station->logs.log_write(0, line_without_crlf(frame));
+            ++logged;
+            return true;
         });
-        counters.stray_bytes(assembly.counters().stray - stray_before);
-    }
     if (logged != state.iterations() || counters.accepted() != std::uint64_t(logged))
         state.SkipWithError("frames were lost or not counted");
     state.SetItemsProcessed(state.iterations());
@@ -137,19 +147,8 @@ void BM_decoded_frame_with_counters(benchmark::State& state)
     StationState st;
     ReceiveAssembly assembly;
     LineCounters counters;
-    for (auto _ : state) {
-        const LineTime now = LineClock::now();
-        counters.bytes_received(kSensorFrame.size(), now);
-        const std::uint64_t stray_before = assembly.counters().stray;
-        assembly.feed(kSensorFrame, [&](const std::string& frame) {
-            counters.frame_assembled(now);
-            if (interpret_frame(st, frame, 0).ok)
-                counters.frame_accepted(now);
-            else
-                counters.frame_refused(FrameRefusal::not_interpretable, now);
-        });
-        counters.stray_bytes(assembly.counters().stray - stray_before);
-    }
+    for (auto _ : state)
+        counted_read(assembly, counters, [&](const std::string& frame) { return interpret_frame(st, frame, 0).ok; });
     if (counters.accepted() != std::uint64_t(state.iterations()))
         state.SkipWithError("frames were lost");
     state.SetItemsProcessed(state.iterations());

@@ -37,13 +37,7 @@ constexpr int kRows = 86400;
 constexpr qint64 kPeriodMs = 250;
 constexpr qint64 kStartMs = 1700000000000;
 
-// Slow waves with a little noise, 0..150 like the measured values.
-double sample_value(int channel, int row)
-{
-    const double wave = 60.0 + 50.0 * std::sin(row / (400.0 + channel * 7.0) + channel);
-    const int noise = (row * 7919 + channel * 104729) % 41;
-    return wave + (noise - 20) / 4.0;
-}
+using tqv::bench::sample_value;
 
 // A chart of 96 channels whose history was filled row by row, as the chart
 // tick does it, with a fixed clock.
@@ -119,8 +113,8 @@ void tick_repaint(benchmark::State& state, double span_days)
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["in_place_share"] =
-        static_cast<double>(chart->incremental_paints() - before) / static_cast<double>(state.iterations());
+    state.counters["in_place_share"] = static_cast<double>(chart->incremental_paints() - before) /
+                                       static_cast<double>(state.iterations());
 }
 
 void BM_TickRepaintTwoMinutes(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -39,6 +40,15 @@ inline void drop_from_page_cache(const std::string& path)
     ::fdatasync(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
+}
+
+// The chart benchmarks' samples: slow waves with a little noise, 0..150 like
+// the measured values, the same for every chart drawn.
+inline double sample_value(int channel, int row)
+{
+    const double wave = 60.0 + 50.0 * std::sin(row / (400.0 + channel * 7.0) + channel);
+    const int noise = (row * 7919 + channel * 104729) % 41;
+    return wave + (noise - 20) / 4.0;
 }
 
 inline int run_with_qt(int argc, char** argv)

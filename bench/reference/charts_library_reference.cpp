@@ -27,12 +27,7 @@ constexpr int kPoints = 480;
 constexpr qint64 kPeriodMs = 250;
 
 // The same values as the strip chart benchmark.
-double sample_value(int channel, int row)
-{
-    const double wave = 60.0 + 50.0 * std::sin(row / (400.0 + channel * 7.0) + channel);
-    const int noise = (row * 7919 + channel * 104729) % 41;
-    return wave + (noise - 20) / 4.0;
-}
+using tqv::bench::sample_value;
 
 void BM_ChartsLibraryTickRepaintTwoMinutes(benchmark::State& state)
 {
