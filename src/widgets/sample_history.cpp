@@ -105,6 +105,7 @@ void SampleHistory::open_row(std::int64_t time_ms)
     } else {
         p = start_;  // the oldest row is overwritten
         start_ = start_ + 1 == times_.size() ? 0 : start_ + 1;
+        ++dropped_;
     }
     times_[p] = time_ms;
     // Rows are written in physical order, so a block whose first row is
@@ -150,6 +151,31 @@ std::size_t SampleHistory::first_row_from(std::int64_t time_ms) const
             lo = mid + 1;
         else
             hi = mid;
+    }
+    return lo;
+}
+
+std::size_t SampleHistory::first_row_from(std::int64_t time_ms, std::size_t from) const
+{
+    // Steps that double until a row at or after the time, then halving.
+    std::size_t lo = std::min(from, rows_);
+    std::size_t step = 1;
+    while (lo < rows_ && time(lo) < time_ms) {
+        const std::size_t probe = lo + step;
+        if (probe >= rows_ || time(probe) >= time_ms) {
+            std::size_t hi = std::min(probe, rows_);
+            ++lo;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (time(mid) < time_ms)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return lo;
+        }
+        lo = probe;
+        step *= 2;
     }
     return lo;
 }
@@ -221,8 +247,19 @@ bool SampleHistory::extent(int channel, std::size_t begin, std::size_t end, Exte
 void SampleHistory::extents(int channel, const std::vector<std::size_t>& bounds, std::vector<Extent>& out) const
 {
     out.assign(bounds.empty() ? 0 : bounds.size() - 1, kEmpty);
-    for (std::size_t k = 0; k < out.size(); ++k)
+    if (channel < 0 || channel >= channel_count())
+        return;
+    const std::vector<std::int16_t>& cells = channels_[static_cast<std::size_t>(channel)].cells;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        // A slice of one row, common in short windows, is read directly.
+        if (bounds[k] + 1 == bounds[k + 1] && bounds[k] < rows_) {
+            const std::int16_t v = cells[physical(bounds[k])];
+            if (v != kNoSample)
+                out[k] = {v, v};
+            continue;
+        }
         extent(channel, bounds[k], bounds[k + 1], out[k]);
+    }
 }
 
 std::int16_t SampleHistory::encode(double value)

@@ -34,10 +34,15 @@ public:
     {
         start_ = 0;
         rows_ = 0;
+        dropped_ = 0;
     }
 
     std::size_t capacity() const { return times_.size(); }
     std::size_t rows() const { return rows_; }
+    // Rows that gave way to newer ones since the history was last cleared.
+    // A row's number plus this count names it for as long as it is kept,
+    // while its number falls with every row that gives way.
+    std::uint64_t rows_dropped() const { return dropped_; }
     // The bytes the history holds, whatever it stores.
     std::size_t bytes() const;
 
@@ -60,6 +65,9 @@ public:
     }
     // The first row stamped at or after `time_ms` (rows() when none is).
     std::size_t first_row_from(std::int64_t time_ms) const;
+    // The same, known to be `from` or later: a search that starts there,
+    // so that ascending times cost a few steps each.
+    std::size_t first_row_from(std::int64_t time_ms, std::size_t from) const;
     // The first row stamped after `time_ms`.
     std::size_t first_row_after(std::int64_t time_ms) const;
     // The row nearest to `row` that starts a summarised block (`row` itself
@@ -99,6 +107,7 @@ private:
     std::vector<Channel> channels_;
     std::size_t start_ = 0;  // physical index of the oldest row
     std::size_t rows_ = 0;
+    std::uint64_t dropped_ = 0;
 };
 
 }  // namespace tqv

@@ -1,6 +1,7 @@
 // The chart's sample history against a plain model of it, through many turns
 // of its ring: what each row holds, the rows found by time, and the smallest
-// and largest sample of any range, with and without block summaries. Run
+// and largest sample of any range, with and without block summaries, and
+// the count of rows that gave way. Run
 // under the sanitizers too, so a read or write past the ring's end on the
 // wrap-around is caught where it happens.
 #include <QtTest>
@@ -117,9 +118,15 @@ void TestSampleHistory::ring_wrap_around_matches_the_model()
                                model.back().time + 1}) {
             const auto lower = std::find_if(model.begin(), model.end(), [t](const ModelRow& m) { return m.time >= t; });
             const auto upper = std::find_if(model.begin(), model.end(), [t](const ModelRow& m) { return m.time > t; });
-            QCOMPARE(history.first_row_from(t), static_cast<std::size_t>(lower - model.begin()));
+            const auto want = static_cast<std::size_t>(lower - model.begin());
+            QCOMPARE(history.first_row_from(t), want);
             QCOMPARE(history.first_row_after(t), static_cast<std::size_t>(upper - model.begin()));
+            // Searches that start from a row known to lie at or before it.
+            for (std::size_t from : {std::size_t{0}, want / 3, want})
+                QCOMPARE(history.first_row_from(t, from), want);
         }
+        // Rows are named across the rows that gave way.
+        QCOMPARE(history.rows_dropped(), static_cast<std::uint64_t>(added) - n);
 
         // Ranges of every kind: empty, one row, across the wrap, the whole.
         for (int k = 0; k < 12; ++k) {
@@ -147,6 +154,9 @@ void TestSampleHistory::ring_wrap_around_matches_the_model()
         std::vector<std::size_t> bounds;
         for (std::size_t r = 0; r <= n; r += std::max<std::size_t>(1, n / 9))
             bounds.push_back(history.nearest_block_edge(r));
+        // and slices of single rows, as a short window takes them
+        for (std::size_t r = n - std::min<std::size_t>(n, 5); r < n; ++r)
+            bounds.push_back(r);
         bounds.push_back(n);
         std::sort(bounds.begin(), bounds.end());
         std::vector<SampleHistory::Extent> extents;

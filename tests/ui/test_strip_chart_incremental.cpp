@@ -82,6 +82,7 @@ private slots:
     void same_as_full_redraw_data();
     void same_as_full_redraw();
     void falls_back_on_changes();
+    void late_sample_joins_the_newest_row();
 };
 
 void TestStripChartIncremental::same_as_full_redraw_data()
@@ -91,12 +92,16 @@ void TestStripChartIncremental::same_as_full_redraw_data()
     QTest::addColumn<int>("period_ms");  // between ticks; 0: irregular
     QTest::addColumn<int>("capacity");
     QTest::addColumn<int>("ticks");
-    QTest::newRow("two minutes, one channel") << 1.0 / 720 << 1 << 250 << 86400 << 700;
-    QTest::newRow("two minutes, all styles") << 1.0 / 720 << 12 << 250 << 86400 << 700;
-    QTest::newRow("two minutes, irregular, small ring") << 1.0 / 720 << 6 << 0 << 300 << 700;
-    QTest::newRow("fifteen minutes, all styles") << 1.0 / 96 << 12 << 1000 << 86400 << 600;
-    QTest::newRow("one hour, ring shorter than the span") << 1.0 / 24 << 6 << 5000 << 500 << 800;
-    QTest::newRow("ten seconds, fast ticks") << 10.0 / 86400 << 6 << 37 << 86400 << 600;
+    QTest::addColumn<int>("prefill");  // ticks fed before the pictures are compared
+    QTest::newRow("two minutes, one channel") << 1.0 / 720 << 1 << 250 << 86400 << 700 << 0;
+    QTest::newRow("two minutes, all styles") << 1.0 / 720 << 12 << 250 << 86400 << 700 << 0;
+    QTest::newRow("two minutes, irregular, small ring") << 1.0 / 720 << 6 << 0 << 300 << 700 << 0;
+    QTest::newRow("fifteen minutes, all styles") << 1.0 / 96 << 12 << 1000 << 86400 << 600 << 0;
+    QTest::newRow("one hour, ring shorter than the span") << 1.0 / 24 << 6 << 5000 << 500 << 800 << 0;
+    QTest::newRow("ten seconds, fast ticks") << 10.0 / 86400 << 6 << 37 << 86400 << 600 << 0;
+    // Columns of many rows, read from block summaries, with the full ring
+    // giving its oldest rows away inside the window.
+    QTest::newRow("six hours, full ring with block summaries") << 0.25 << 6 << 250 << 83200 << 400 << 90000;
 }
 
 void TestStripChartIncremental::same_as_full_redraw()
@@ -106,6 +111,7 @@ void TestStripChartIncremental::same_as_full_redraw()
     QFETCH(int, period_ms);
     QFETCH(int, capacity);
     QFETCH(int, ticks);
+    QFETCH(int, prefill);
     Pair p(static_cast<std::size_t>(capacity));
     for (int c = 0; c < channels; ++c)
         p.add_channel(QStringLiteral("c%1").arg(c), QColor::fromHsv(c * 29 % 360, 255, 200), c % 5, 1 + c % 3);
@@ -121,7 +127,7 @@ void TestStripChartIncremental::same_as_full_redraw()
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 16) & 0x7fff);
     };
-    for (int t = 0; t < ticks; ++t) {
+    for (int t = -prefill; t < ticks; ++t) {
         std::vector<std::pair<int, double>> samples;
         const bool gap = (t / 40) % 5 == 3;  // a pause with no samples
         for (int c = 0; c < channels && !gap; ++c) {
@@ -134,6 +140,8 @@ void TestStripChartIncremental::same_as_full_redraw()
         }
         p.tick(samples);
         p.now += period_ms > 0 ? period_ms : 50 + next() % 900;
+        if (t < 0)
+            continue;
         const QImage a = render(p.in_place);
         const QImage b = render(p.afresh);
         if (a != b)
@@ -182,6 +190,29 @@ void TestStripChartIncremental::falls_back_on_changes()
     p.now -= 3600000;
     run(60);
     QVERIFY(p.in_place.incremental_paints() > 600);
+}
+
+void TestStripChartIncremental::late_sample_joins_the_newest_row()
+{
+    // A sample added outside an update in the millisecond of the newest row
+    // goes into that row, after the row was drawn: the column that holds it
+    // must be drawn again although its rows are the same.
+    Pair p(86400);
+    p.add_channel(QStringLiteral("a"), Qt::red, 0, 1);
+    p.add_channel(QStringLiteral("b"), Qt::blue, 1, 2);
+    for (int t = 0; t < 300; ++t) {
+        p.tick({{0, 75 + 50 * std::sin(t / 7.0)}});
+        for (int round = 0; round < 2; ++round) {
+            const QImage a = render(p.in_place);
+            const QImage b = render(p.afresh);
+            if (a != b)
+                QFAIL(qPrintable(QStringLiteral("tick %1, round %2: %3").arg(t).arg(round).arg(first_difference(a, b))));
+            if (round == 0)
+                p.both([&](StripChart& c) { c.add_sample(1, -1, 75 + 60 * std::cos(t / 5.0)); });
+        }
+        p.now += 250;
+    }
+    QVERIFY(p.in_place.incremental_paints() > 300);
 }
 
 QTEST_MAIN(TestStripChartIncremental)

@@ -1,5 +1,7 @@
 #include "widgets/qt/column_canvas.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -104,6 +106,7 @@ private:
         const int to = std::min(canvas_.height_ - 1, top + count - 1);
         const int period = static_cast<int>(mask_.size());
         for (int c = first_x; from <= to && c <= last_x; ++c) {
+            canvas_.touched(c);
             QRgb* column = canvas_.pixels_.data() + canvas_.index(c, 0);
             if (period == 0) {
                 std::fill(column + from, column + to + 1, colour_);
@@ -148,8 +151,10 @@ private:
 
     void plot(int x, int y)
     {
-        if (x >= from_x_ && y >= 0 && x < to_x_ && y < canvas_.height_)
+        if (x >= from_x_ && y >= 0 && x < to_x_ && y < canvas_.height_) {
             canvas_.pixels_[canvas_.index(x, y)] = colour_;
+            canvas_.touched(x);
+        }
     }
 
     ColumnCanvas& canvas_;
@@ -166,7 +171,9 @@ void ColumnCanvas::reset(QSize size)
 {
     width_ = std::max(0, size.width());
     height_ = std::max(0, size.height());
+    first_ = 0;
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    stale_.assign(static_cast<std::size_t>(width_), 1);
 }
 
 void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const RasterPen& pen)
@@ -188,59 +195,75 @@ void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const Raste
         plotter.segment(points[i - 1], points[i], starts_line && i == 1);
 }
 
-void ColumnCanvas::shift_left(int columns)
+void ColumnCanvas::scroll_left(int columns)
 {
     columns = std::clamp(columns, 0, width_);
     if (columns == 0)
         return;
-    const std::size_t moved = static_cast<std::size_t>(columns) * static_cast<std::size_t>(height_);
-    std::copy(pixels_.begin() + static_cast<std::ptrdiff_t>(moved), pixels_.end(), pixels_.begin());
-    std::fill(pixels_.end() - static_cast<std::ptrdiff_t>(moved), pixels_.end(), 0);
-    if (image_.size() == size()) {
-        uchar* const bits = image_.bits();
-        for (int y = 0; y < height_; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(bits + y * image_.bytesPerLine());
-            std::copy(row + columns, row + width_, row);
-        }
-    }
+    first_ = kept_column(columns == width_ ? 0 : columns);
+    clear_columns(width_ - columns, width_);
 }
 
 void ColumnCanvas::clear_columns(int from_x, int to_x)
 {
     from_x = std::clamp(from_x, 0, width_);
     to_x = std::clamp(to_x, from_x, width_);
-    std::fill(pixels_.data() + index(from_x, 0), pixels_.data() + index(to_x, 0), 0);
+    for (int x = from_x; x < to_x; ++x) {
+        const auto column = pixels_.begin() + static_cast<std::ptrdiff_t>(index(x, 0));
+        std::fill(column, column + height_, 0);
+        touched(x);
+    }
 }
 
-const QImage& ColumnCanvas::image(qreal device_pixel_ratio)
-{
-    return image_from(0, device_pixel_ratio);
-}
-
-const QImage& ColumnCanvas::image_from(int from_x, qreal device_pixel_ratio)
+void ColumnCanvas::update_image(qreal device_pixel_ratio)
 {
     if (image_.size() != size()) {
         image_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        from_x = 0;
+        std::fill(stale_.begin(), stale_.end(), 1);
     }
-    from_x = std::clamp(from_x, 0, width_);
     image_.setDevicePixelRatio(device_pixel_ratio);
-    // Turned into rows in tiles, so that both sides stay in the cache.
+    // Turned into rows in tiles of neighbouring stale columns, so that both
+    // sides stay in the cache.
     constexpr int kTile = 32;
     uchar* const bits = image_.bits();
     const qsizetype bytes_per_line = image_.bytesPerLine();
     const std::size_t column_step = static_cast<std::size_t>(height_);
-    for (int x0 = from_x; x0 < width_; x0 += kTile) {
-        const int count = std::min(width_, x0 + kTile) - x0;
-        const QRgb* tile = pixels_.data() + index(x0, 0);
+    for (int x0 = 0; x0 < width_;) {
+        if (!stale_[static_cast<std::size_t>(x0)]) {
+            ++x0;
+            continue;
+        }
+        int count = 0;
+        while (x0 + count < width_ && count < kTile && stale_[static_cast<std::size_t>(x0 + count)])
+            stale_[static_cast<std::size_t>(x0 + count++)] = 0;
+        const QRgb* tile = pixels_.data() + static_cast<std::size_t>(x0) * column_step;
         for (int y = 0; y < height_; ++y) {
             QRgb* row = reinterpret_cast<QRgb*>(bits + y * bytes_per_line) + x0;
             const QRgb* source = tile + y;
             for (int i = 0; i < count; ++i, source += column_step)
                 row[i] = *source;
         }
+        x0 += count;
     }
+}
+
+const QImage& ColumnCanvas::image(qreal device_pixel_ratio)
+{
+    std::fill(stale_.begin(), stale_.end(), 1);
+    update_image(device_pixel_ratio);
     return image_;
+}
+
+void ColumnCanvas::draw(QPainter& painter, QPointF at, qreal device_pixel_ratio)
+{
+    if (width_ == 0 || height_ == 0)
+        return;
+    update_image(device_pixel_ratio);
+    // The kept columns from the first shown one on, then those before it.
+    const qreal right_part = (width_ - first_) / device_pixel_ratio;
+    painter.drawImage(at, image_, QRectF(first_, 0, width_ - first_, height_));
+    if (first_ > 0)
+        painter.drawImage(QPointF(at.x() + right_part, at.y()), image_, QRectF(0, 0, first_, height_));
 }
 
 }  // namespace tqv

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 
 #include <cstddef>
@@ -27,6 +28,9 @@ struct RasterPen {
     long long phase_origin = 0;
 };
 
+// The columns are kept on a ring: scrolling the canvas moves where its
+// first column lies instead of moving pixels, and only columns that were
+// drawn on are turned into the image again.
 class ColumnCanvas {
 public:
     // Clears the canvas to transparent at the given size.
@@ -40,30 +44,42 @@ public:
     // the segment before it.
     void polyline(const QPoint* points, std::size_t count, const RasterPen& pen, int from_x, int to_x,
                   bool starts_line = true);
-    // Moves the pixels `columns` to the left (the image too), clearing the
-    // columns that come in at the right.
-    void shift_left(int columns);
+    // Moves the pixels `columns` to the left, clearing the columns that
+    // come in at the right.
+    void scroll_left(int columns);
     // Clears the columns [from_x, to_x).
     void clear_columns(int from_x, int to_x);
 
     QRgb pixel(int x, int y) const { return pixels_[index(x, y)]; }
-    // The canvas as an ARGB32 premultiplied image of the given device pixel
-    // ratio, ready to draw.
+    // Draws the canvas with its top left corner at `at`, as an image of
+    // the given device pixel ratio.
+    void draw(QPainter& painter, QPointF at, qreal device_pixel_ratio);
+    // The whole canvas turned into an ARGB32 premultiplied image, columns
+    // in the order they are kept (as drawn while nothing scrolled).
     const QImage& image(qreal device_pixel_ratio = 1.0);
-    // The same, converting only the columns from `from_x` on (the columns
-    // before it are taken as already in the image).
-    const QImage& image_from(int from_x, qreal device_pixel_ratio = 1.0);
 
 private:
+    // Where column x lies in the ring.
+    int kept_column(int x) const
+    {
+        const int k = x + first_;
+        return k >= width_ ? k - width_ : k;
+    }
     std::size_t index(int x, int y) const
     {
-        return static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(y);
+        return static_cast<std::size_t>(kept_column(x)) * static_cast<std::size_t>(height_) +
+               static_cast<std::size_t>(y);
     }
+    void touched(int x) { stale_[static_cast<std::size_t>(kept_column(x))] = 1; }
+    // Turns the kept columns drawn on since the last time into the image.
+    void update_image(qreal device_pixel_ratio);
 
     friend class CanvasPlotter;
     int width_ = 0;
     int height_ = 0;
-    std::vector<QRgb> pixels_;  // column after column
+    int first_ = 0;             // the kept column shown at the left edge
+    std::vector<QRgb> pixels_;  // column after column, in kept order
+    std::vector<char> stale_;   // per kept column: the image lags behind
     QImage image_;
 };
 

@@ -375,8 +375,12 @@ void StripChart::find_column_rows(qint64 origin, qint64 span, int columns) const
     // (k + 1) * span) / columns), rounded down; the last column also holds
     // the window's last instant itself.
     column_rows_.resize(static_cast<std::size_t>(columns) + 1);
-    for (int k = 0; k < columns; ++k)
-        column_rows_[static_cast<std::size_t>(k)] = history_.first_row_from(floor_div(origin + span * k, columns));
+    std::size_t found = history_.first_row_from(floor_div(origin, columns));
+    column_rows_[0] = found;
+    for (int k = 1; k < columns; ++k) {
+        found = history_.first_row_from(floor_div(origin + span * k, columns), found);
+        column_rows_[static_cast<std::size_t>(k)] = found;
+    }
     column_rows_[static_cast<std::size_t>(columns)] =
         history_.first_row_after(floor_div(origin, columns) + span);
 

@@ -21,6 +21,7 @@
 #include "widgets/column_trace.h"
 #include "widgets/history_rows.h"
 #include "widgets/qt/column_canvas.h"
+#include "widgets/plotted_columns.h"
 #include "widgets/qt/update_bracket.h"
 #include "widgets/sample_history.h"
 
@@ -272,25 +273,28 @@ private:
     mutable ColumnCanvas layer_;
 
     // What the layer holds, for a repaint that keeps it (live, on screen):
-    // the grid column at its left edge, the lines' points per visible
-    // channel, and the state they were drawn in.
+    // the grid column at its left edge, the strokes of its columns, and the
+    // state they were drawn in.
     struct KeptLayer {
         bool valid = false;
         unsigned style_version = 0;
         QSize size;
         int columns = 0;
         qint64 grid_column = 0;
-        std::vector<std::vector<QPoint>> points;
     };
     // True when the layer was brought up to date from the kept one.
     bool update_layer_in_place(const QRectF& plot, int columns, qint64 grid_column) const;
     void draw_layer_afresh(const QRectF& plot, double ratio, qint64 grid_column) const;
     TraceGeometry trace_geometry(const QRectF& plot, int columns) const;
     RasterPen raster_pen(const Channel& channel, double ratio, qint64 grid_column) const;
-    void points_of(int channel, const QRectF& plot, double ratio, int columns, std::vector<QPoint>& out) const;
+    // The device pixels of one channel's strokes in the columns [from,
+    // to); `from_last`: of the first of them only its last point.
+    void stroke_points(int channel, int from_column, int to_column, bool from_last, const QRectF& plot, double ratio,
+                       std::vector<QPoint>& out) const;
+    const std::vector<bool>& drawn_channels() const;
     mutable KeptLayer kept_;
-    mutable std::vector<std::vector<QPoint>> fresh_points_;
-    mutable int dirty_from_ = 0;
+    mutable PlottedColumns plotted_;
+    mutable std::vector<bool> drawn_;
     unsigned style_version_ = 0;
     bool incremental_ = true;
     mutable int incremental_paints_ = 0;

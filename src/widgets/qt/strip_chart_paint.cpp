@@ -16,6 +16,7 @@
 #include "widgets/qt/plot_axes.h"
 #include "widgets/qt/strip_chart.h"
 #include "widgets/qt/tick_label.h"
+#include "widgets/plotted_columns.h"
 #include "widgets/scale_ticks.h"
 
 namespace tqv {
@@ -179,18 +180,17 @@ void StripChart::paint_channels(QPainter& painter, const Layout& l) const
     // The grid column at the layer's left edge, whole while following live.
     const qint64 grid_column = following_live() ? floor_div(l.origin, span_ms()) : 0;
 
+    find_column_rows(l.origin, span_ms(), columns);
     painter.save();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (raster) {
-        const bool in_place = update_layer_in_place(plot, columns, grid_column);
-        if (!in_place)
+        if (!update_layer_in_place(plot, columns, grid_column))
             draw_layer_afresh(plot, ratio, grid_column);
-        painter.drawImage(plot.topLeft(), layer_.image_from(in_place ? dirty_from_ : 0, ratio));
+        layer_.draw(painter, plot.topLeft(), ratio);
         painter.restore();
         return;
     }
-    find_column_rows(l.origin, span_ms(), columns);
     if (column_rows_.front() != column_rows_.back()) {
         TraceGeometry geometry = trace_geometry(plot, columns);
         for (int c = 0; c < channel_count(); ++c) {
@@ -219,14 +219,24 @@ TraceGeometry StripChart::trace_geometry(const QRectF& plot, int columns) const
     return geometry;
 }
 
-void StripChart::points_of(int channel, const QRectF& plot, double ratio, int columns, std::vector<QPoint>& out) const
+void StripChart::stroke_points(int channel, int from_column, int to_column, bool from_last, const QRectF& plot,
+                               double ratio, std::vector<QPoint>& out) const
 {
+    // The same arithmetic as the printed trace, in device pixels.
+    const TraceGeometry g = trace_geometry(plot, plotted_.columns());
+    auto y_of = [&](std::int16_t raw) {
+        return static_cast<int>(std::floor((trace_y(raw, g) - plot.top()) * ratio));
+    };
     out.clear();
-    history_.extents(channel, column_rows_, column_extents_);
-    trace_columns(column_extents_, columns, trace_geometry(plot, columns), trace_);
-    for (const TracePoint& p : trace_) {
-        out.emplace_back(static_cast<int>(std::floor((p.x - plot.left()) * ratio)),
-                         static_cast<int>(std::floor((p.y - plot.top()) * ratio)));
+    for (int k = std::max(0, from_column); k < to_column; ++k) {
+        const ColumnStroke& stroke = plotted_.stroke(channel, k);
+        if (stroke.empty())
+            continue;
+        const int x = static_cast<int>(std::floor((g.left + (k + 0.5) * g.column_width - plot.left()) * ratio));
+        if (!(from_last && k == from_column && !stroke.is_point()))
+            out.emplace_back(x, y_of(stroke.first));
+        if (!stroke.is_point())
+            out.emplace_back(x, y_of(stroke.second));
     }
 }
 
@@ -238,43 +248,42 @@ RasterPen StripChart::raster_pen(const Channel& channel, double ratio, qint64 gr
     return pen;
 }
 
+const std::vector<bool>& StripChart::drawn_channels() const
+{
+    drawn_.resize(channels_.size());
+    for (std::size_t c = 0; c < channels_.size(); ++c)
+        drawn_[c] = channels_[c].visible;
+    return drawn_;
+}
+
 void StripChart::draw_layer_afresh(const QRectF& plot, double ratio, qint64 grid_column) const
 {
     const QSize size(static_cast<int>(std::lround(plot.width() * ratio)),
                      static_cast<int>(std::lround(plot.height() * ratio)));
     layer_.reset(size);
-    const int columns = kept_.columns;
+    const int columns = static_cast<int>(column_rows_.size()) - 1;
     // Kept for the next repaint only where it can take over: on screen at
     // one device pixel per column, following live.
-    const bool keep = incremental_ && ratio == 1.0 && following_live() && size.width() == columns;
-    kept_.valid = keep;
-    kept_.points.resize(static_cast<std::size_t>(channel_count()));
-    if (column_rows_.front() == column_rows_.back()) {
-        for (auto& p : kept_.points)
-            p.clear();
+    kept_.valid = incremental_ && ratio == 1.0 && following_live() && size.width() == columns;
+    plotted_.plot_all(history_, column_rows_, grid_column, drawn_channels(), trace_geometry(plot, columns));
+    if (column_rows_.front() == column_rows_.back())
         return;  // no row in the window
-    }
     for (int c = 0; c < channel_count(); ++c) {
         const Channel& channel = channels_[static_cast<std::size_t>(c)];
-        std::vector<QPoint>& points = kept_.points[static_cast<std::size_t>(c)];
-        points.clear();
         if (!channel.visible)
             continue;
-        points_of(c, plot, ratio, columns, points);
-        layer_.polyline(points.data(), points.size(), raster_pen(channel, ratio, grid_column));
+        stroke_points(c, 0, columns, false, plot, ratio, layer_points_);
+        layer_.polyline(layer_points_.data(), layer_points_.size(), raster_pen(channel, ratio, grid_column));
     }
 }
 
 bool StripChart::update_layer_in_place(const QRectF& plot, int columns, qint64 grid_column) const
 {
-    // The rows of every column, for both ways.
-    qint64 origin = 0;
-    window_for(columns, &origin);
-    find_column_rows(origin, span_ms(), columns);
     const QSize size(static_cast<int>(std::lround(plot.width())), static_cast<int>(std::lround(plot.height())));
     const qint64 shift = grid_column - kept_.grid_column;
     const bool usable = kept_.valid && incremental_ && following_live() && kept_.style_version == style_version_ &&
-                        kept_.size == size && kept_.columns == columns && layer_.size() == size && shift >= 0 &&
+                        kept_.size == size && kept_.columns == columns && layer_.size() == size &&
+                        plotted_.columns() == columns && plotted_.channels() == channel_count() && shift >= 0 &&
                         static_cast<double>(shift) <= columns * kMaxShiftShare;
     kept_.style_version = style_version_;
     kept_.size = size;
@@ -283,78 +292,38 @@ bool StripChart::update_layer_in_place(const QRectF& plot, int columns, qint64 g
     if (!usable)
         return false;
 
-    const int s = static_cast<int>(shift);
-    layer_.shift_left(s);
-    // Columns whose pixels may differ from the shifted layer: a run at the
-    // left (lines now start at the edge) and everything from the first
-    // point that changed on.
-    int left_to = 0;
-    int right_from = s > 0 ? columns - s - kPenReach : columns;
-    fresh_points_.resize(kept_.points.size());
-    for (int c = 0; c < channel_count(); ++c) {
-        const Channel& channel = channels_[static_cast<std::size_t>(c)];
-        std::vector<QPoint>& now = fresh_points_[static_cast<std::size_t>(c)];
-        now.clear();
-        if (!channel.visible)
-            continue;
-        points_of(c, plot, 1.0, columns, now);
-        const std::vector<QPoint>& before = kept_.points[static_cast<std::size_t>(c)];
-        // The points kept, moved by the shift.
-        std::size_t b = 0;
-        while (b < before.size() && before[b].x() - s < 0)
-            ++b;
-        // Equal points, both starting the line or both not (its first
-        // point is drawn with the segment after it).
-        auto same = [&](std::size_t i) {
-            return b + i < before.size() && i < now.size() && before[b + i].x() - s == now[i].x() &&
-                   before[b + i].y() == now[i].y() && (b + i == 0) == (i == 0);
-        };
-        std::size_t i = 0;
-        if (s > 0 || b > 0 || !same(0)) {
-            while (i < now.size() && !same(i))
-                ++i;
-            const int edge = i < now.size() ? now[i].x() : columns;
-            left_to = std::max(left_to, edge + kPenReach);
-        }
-        while (i < now.size() && same(i))
-            ++i;
-        if (i < now.size() || b + i < before.size()) {
-            const int from = i == 0 ? 0 : now[i - 1].x();
-            right_from = std::min(right_from, from - kPenReach);
-        }
-    }
-    right_from = std::max(0, right_from);
-    if (left_to >= right_from)
-        left_to = right_from = 0;
-    if (right_from < columns * (1.0 - kMaxRedrawShare))
+    // The strokes of the columns whose rows changed, and the columns whose
+    // pixels may differ from the kept layer moved by the shift.
+    const PlottedColumns::Changed changed =
+        plotted_.move_to(history_, column_rows_, grid_column, drawn_channels(), trace_geometry(plot, columns), kPenReach);
+    const int left_to = changed.left_to;
+    const int right_from = changed.right_from;
+    if (left_to >= right_from || left_to + (columns - right_from) > columns * kMaxRedrawShare)
         return false;
 
-    if (left_to > 0)
-        layer_.clear_columns(0, left_to);
+    layer_.scroll_left(static_cast<int>(shift));
+    layer_.clear_columns(0, left_to);
     layer_.clear_columns(right_from, columns);
     for (int c = 0; c < channel_count(); ++c) {
         const Channel& channel = channels_[static_cast<std::size_t>(c)];
-        std::vector<QPoint>& now = fresh_points_[static_cast<std::size_t>(c)];
-        if (!channel.visible || now.empty())
+        if (!channel.visible)
             continue;
         const RasterPen pen = raster_pen(channel, 1.0, grid_column);
         if (left_to > 0) {
-            std::size_t end = 0;
-            while (end < now.size() && now[end].x() < left_to + kPenReach)
-                ++end;
-            layer_.polyline(now.data(), std::min(now.size(), end + 1), pen, 0, left_to);
+            // Up to a stroke far enough right that the segments reaching
+            // the redrawn columns are all there.
+            int stop = left_to + kPenReach;
+            while (stop < columns && plotted_.stroke(c, stop).empty())
+                ++stop;
+            stroke_points(c, 0, std::min(columns, stop + 1), false, plot, 1.0, layer_points_);
+            layer_.polyline(layer_points_.data(), layer_points_.size(), pen, 0, left_to);
         }
-        // From a point far enough left that no segment before it reaches
+        // From a stroke far enough left that no segment before it reaches
         // the redrawn columns.
-        std::size_t start = now.size();
-        while (start > 0 && now[start - 1].x() >= right_from - kPenReach)
-            --start;
-        if (start > 0)
-            --start;
-        layer_.polyline(now.data() + start, now.size() - start, pen, right_from, columns, start == 0);
+        const int before = plotted_.stroke_at_or_before(c, right_from - kPenReach - 1);
+        stroke_points(c, std::max(0, before), columns, before >= 0, plot, 1.0, layer_points_);
+        layer_.polyline(layer_points_.data(), layer_points_.size(), pen, right_from, columns, before < 0);
     }
-    kept_.points.swap(fresh_points_);
-    dirty_from_ = left_to > 0 ? 0 : right_from;
     ++incremental_paints_;
     return true;
 }

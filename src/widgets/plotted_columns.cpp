@@ -1,0 +1,172 @@
+#include "widgets/plotted_columns.h"
+
+#include <algorithm>
+
+namespace tqv {
+
+namespace {
+constexpr SampleHistory::Extent kNoExtent{INT16_MAX, SampleHistory::kNoSample};
+}  // namespace
+
+void PlottedColumns::plot_all(const SampleHistory& history, const std::vector<std::size_t>& bounds,
+                              long long grid_column, const std::vector<bool>& drawn, const TraceGeometry& geometry)
+{
+    columns_ = std::max<int>(1, static_cast<int>(bounds.size()) - 1);
+    channels_ = static_cast<int>(drawn.size());
+    grid_column_ = grid_column;
+    strokes_.assign(static_cast<std::size_t>(channels_) * static_cast<std::size_t>(columns_), ColumnStroke{});
+    first_row_.assign(static_cast<std::size_t>(columns_), 0);
+    end_row_.assign(static_cast<std::size_t>(columns_), 0);
+    if (bounds.size() < 2)
+        return;
+    const std::uint64_t dropped = history.rows_dropped();
+    for (int k = 0; k < columns_; ++k) {
+        first_row_[slot(k)] = bounds[static_cast<std::size_t>(k)] + dropped;
+        end_row_[slot(k)] = bounds[static_cast<std::size_t>(k) + 1] + dropped;
+    }
+    rows_end_ = dropped + history.rows();
+    std::vector<SampleHistory::Extent> extents;
+    for (int c = 0; c < channels_; ++c) {
+        if (!drawn[static_cast<std::size_t>(c)])
+            continue;
+        history.extents(c, bounds, extents);
+        std::int16_t from = SampleHistory::kNoSample;
+        for (int k = 0; k < columns_; ++k) {
+            const ColumnStroke stroke = column_stroke(extents[static_cast<std::size_t>(k)], from, geometry);
+            strokes_[at(c, slot(k))] = stroke;
+            if (!stroke.empty())
+                from = stroke.last();
+        }
+    }
+}
+
+PlottedColumns::Changed PlottedColumns::move_to(const SampleHistory& history, const std::vector<std::size_t>& bounds,
+                                                long long grid_column, const std::vector<bool>& drawn,
+                                                const TraceGeometry& geometry, int reach)
+{
+    const int shift = static_cast<int>(std::clamp<long long>(grid_column - grid_column_, 0, columns_));
+    grid_column_ = grid_column;
+    // The new column k takes the slot of the old column k + shift; the
+    // columns that come in take the slots of those that left.
+    const std::uint64_t dropped = history.rows_dropped();
+    rows_changed_.assign(static_cast<std::size_t>(columns_), 0);
+    for (int k = 0; k < columns_; ++k) {
+        const std::size_t s = slot(k);
+        const std::uint64_t first = bounds[static_cast<std::size_t>(k)] + dropped;
+        const std::uint64_t end = bounds[static_cast<std::size_t>(k) + 1] + dropped;
+        // A column that held the newest row may have got samples since.
+        rows_changed_[static_cast<std::size_t>(k)] = k + shift >= columns_ || first != first_row_[s] ||
+                                                     end != end_row_[s] || (end > first && end >= rows_end_);
+        first_row_[s] = first;
+        end_row_[s] = end;
+    }
+    rows_end_ = dropped + history.rows();
+    // The run of unchanged rows after the changed columns at the left.
+    unchanged_from_ = 0;
+    while (unchanged_from_ < columns_ && rows_changed_[static_cast<std::size_t>(unchanged_from_)])
+        ++unchanged_from_;
+    unchanged_to_ = unchanged_from_;
+    while (unchanged_to_ < columns_ && !rows_changed_[static_cast<std::size_t>(unchanged_to_)])
+        ++unchanged_to_;
+    new_bounds_ = bounds;
+
+    Changed changed{0, shift > 0 ? columns_ - shift - reach : columns_};
+    for (int c = 0; c < channels_; ++c) {
+        if (drawn[static_cast<std::size_t>(c)])
+            move_channel(history, c, shift, geometry, reach, changed);
+    }
+    changed.right_from = std::max(0, changed.right_from);
+    changed.left_to = std::min(columns_, changed.left_to);
+    return changed;
+}
+
+void PlottedColumns::move_channel(const SampleHistory& history, int c, int shift, const TraceGeometry& geometry,
+                                  int reach, Changed& changed)
+{
+    // Where the kept line came from at the old column `shift`, now column 0:
+    // the last stroke of the columns that left.
+    std::int16_t from_old = SampleHistory::kNoSample;
+    for (int j = -1; j >= -shift; --j) {
+        const ColumnStroke& s = strokes_[at(c, slot(j))];
+        if (!s.empty()) {
+            from_old = s.last();
+            break;
+        }
+    }
+    std::int16_t from_new = SampleHistory::kNoSample;
+    // Walking from the left: differing strokes before the first equal one
+    // (the left run), then equal ones, then the first that differs again.
+    enum class Phase { seek_equal, equal_run, done } phase = Phase::seek_equal;
+    bool differs_first = false;
+    int first_equal = -1;
+    int last_equal = -1;
+    for (int k = 0; k < columns_;) {
+        if (k >= unchanged_from_ && k < unchanged_to_ && from_new == from_old) {
+            // Same rows and the same line coming in: the strokes up to the
+            // next changed column stand as they are.
+            int first = k;
+            while (first < unchanged_to_ && strokes_[at(c, slot(first))].empty())
+                ++first;
+            if (first < unchanged_to_) {
+                int last = unchanged_to_ - 1;
+                while (strokes_[at(c, slot(last))].empty())
+                    --last;
+                if (phase == Phase::seek_equal) {
+                    phase = Phase::equal_run;
+                    first_equal = first;
+                }
+                if (phase == Phase::equal_run)
+                    last_equal = last;
+                from_new = from_old = strokes_[at(c, slot(last))].last();
+            }
+            k = unchanged_to_;
+            continue;
+        }
+        ColumnStroke& kept = strokes_[at(c, slot(k))];
+        const bool had_column = k + shift < columns_;
+        const ColumnStroke old = had_column ? kept : ColumnStroke{};
+        if (rows_changed_[static_cast<std::size_t>(k)] || !had_column || from_new != from_old) {
+            SampleHistory::Extent e = kNoExtent;
+            history.extent(c, new_bounds_[static_cast<std::size_t>(k)], new_bounds_[static_cast<std::size_t>(k) + 1], e);
+            kept = column_stroke(e, from_new, geometry);
+        }
+        const ColumnStroke& now = kept;
+        // A line's first point is drawn with it; elsewhere it is the end of
+        // the segment before.
+        const bool differs =
+            now != old || (!now.empty() && (from_new == SampleHistory::kNoSample) != (from_old == SampleHistory::kNoSample));
+        if (differs) {
+            if (phase == Phase::seek_equal)
+                differs_first = true;
+            else if (phase == Phase::equal_run)
+                phase = Phase::done;
+        } else if (!now.empty()) {
+            if (phase == Phase::seek_equal) {
+                phase = Phase::equal_run;
+                first_equal = k;
+            }
+            if (phase == Phase::equal_run)
+                last_equal = k;
+        }
+        if (!old.empty())
+            from_old = old.last();
+        if (!now.empty())
+            from_new = now.last();
+        ++k;
+    }
+    if (differs_first)
+        changed.left_to = std::max(changed.left_to, (first_equal >= 0 ? first_equal : columns_) + reach);
+    if (phase == Phase::done)
+        changed.right_from = std::min(changed.right_from, last_equal - reach);
+}
+
+int PlottedColumns::stroke_at_or_before(int channel, int column) const
+{
+    for (column = std::min(column, columns_ - 1); column >= 0; --column) {
+        if (!stroke(channel, column).empty())
+            return column;
+    }
+    return -1;
+}
+
+}  // namespace tqv
