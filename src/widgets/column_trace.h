@@ -4,6 +4,7 @@
 // the line runs on without a jump; a column with one value is a point.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -27,23 +28,43 @@ struct TraceGeometry {
     // outside the plot), so that no coordinate grows without bound.
     double y_low = 0;
     double y_high = 0;
+    // Device pixel rows: counted from y `top`, `ratio` rows per unit.
+    double top = 0;
+    double ratio = 1;
 };
 
+// The y coordinate of a raw sample, pulled into [y_low, y_high].
+inline double trace_y(std::int16_t raw, const TraceGeometry& g)
+{
+    const double y = g.bottom - (SampleHistory::decode(raw) - g.y_min) * g.y_scale;
+    // min and max rather than comparisons: no branch to guess wrong.
+    return std::max(g.y_low, std::min(y, g.y_high));
+}
+
+// The device pixel row of a y coordinate (std::floor, without a library
+// call: the rows of a plot lie well inside the int range).
+inline int pixel_row(double y, const TraceGeometry& g)
+{
+    const double v = (y - g.top) * g.ratio;
+    const int i = static_cast<int>(v);
+    return i - (v < i ? 1 : 0);
+}
+
 // What the line draws in one pixel column: no value, one (a point), or two
-// (a stroke from the first to the second), as raw samples in drawing order.
+// (a stroke from the first to the second), as raw samples in drawing order,
+// with the device pixel rows they fall on.
 struct ColumnStroke {
     std::int16_t first = SampleHistory::kNoSample;
     std::int16_t second = SampleHistory::kNoSample;
+    std::int16_t first_row = 0;
+    std::int16_t second_row = 0;
 
     bool empty() const { return first == SampleHistory::kNoSample; }
     bool is_point() const { return second == SampleHistory::kNoSample; }
     // Where the line goes on from.
     std::int16_t last() const { return is_point() ? first : second; }
-    friend bool operator==(const ColumnStroke&, const ColumnStroke&) = default;
+    bool same_values(const ColumnStroke& other) const { return first == other.first && second == other.second; }
 };
-
-// The y coordinate of a raw sample, pulled into [y_low, y_high].
-double trace_y(std::int16_t raw, const TraceGeometry& g);
 
 // The stroke of one column's extent. `from` is the raw sample the line
 // comes from (kNoSample where the line starts in this column): the stroke

@@ -13,7 +13,7 @@ void PlottedColumns::plot_all(const SampleHistory& history, const std::vector<st
 {
     columns_ = std::max<int>(1, static_cast<int>(bounds.size()) - 1);
     channels_ = static_cast<int>(drawn.size());
-    grid_column_ = grid_column;
+    set_grid_column(grid_column);
     strokes_.assign(static_cast<std::size_t>(channels_) * static_cast<std::size_t>(columns_), ColumnStroke{});
     first_row_.assign(static_cast<std::size_t>(columns_), 0);
     end_row_.assign(static_cast<std::size_t>(columns_), 0);
@@ -45,7 +45,7 @@ PlottedColumns::Changed PlottedColumns::move_to(const SampleHistory& history, co
                                                 const TraceGeometry& geometry, int reach)
 {
     const int shift = static_cast<int>(std::clamp<long long>(grid_column - grid_column_, 0, columns_));
-    grid_column_ = grid_column;
+    set_grid_column(grid_column);
     // The new column k takes the slot of the old column k + shift; the
     // columns that come in take the slots of those that left.
     const std::uint64_t dropped = history.rows_dropped();
@@ -134,7 +134,7 @@ void PlottedColumns::move_channel(const SampleHistory& history, int c, int shift
         // A line's first point is drawn with it; elsewhere it is the end of
         // the segment before.
         const bool differs =
-            now != old || (!now.empty() && (from_new == SampleHistory::kNoSample) != (from_old == SampleHistory::kNoSample));
+            !now.same_values(old) || (!now.empty() && (from_new == SampleHistory::kNoSample) != (from_old == SampleHistory::kNoSample));
         if (differs) {
             if (phase == Phase::seek_equal)
                 differs_first = true;
@@ -158,6 +158,13 @@ void PlottedColumns::move_channel(const SampleHistory& history, int c, int shift
         changed.left_to = std::max(changed.left_to, (first_equal >= 0 ? first_equal : columns_) + reach);
     if (phase == Phase::done)
         changed.right_from = std::min(changed.right_from, last_equal - reach);
+}
+
+void PlottedColumns::set_grid_column(long long grid_column)
+{
+    grid_column_ = grid_column;
+    const long long s = grid_column % columns_;
+    first_slot_ = static_cast<int>(s < 0 ? s + columns_ : s);
 }
 
 int PlottedColumns::stroke_at_or_before(int channel, int column) const

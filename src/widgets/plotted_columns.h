@@ -51,11 +51,18 @@ public:
     int stroke_at_or_before(int channel, int column) const;
 
 private:
+    // Where column `column` (-columns < column < 2 * columns) lies on the
+    // ring; no division, as this runs for every stroke.
     std::size_t slot(int column) const
     {
-        const long long s = (grid_column_ + column) % columns_;
-        return static_cast<std::size_t>(s < 0 ? s + columns_ : s);
+        int s = first_slot_ + column;
+        if (s >= columns_)
+            s -= columns_;
+        else if (s < 0)
+            s += columns_;
+        return static_cast<std::size_t>(s);
     }
+    void set_grid_column(long long grid_column);
     std::size_t at(int channel, std::size_t slot) const
     {
         return static_cast<std::size_t>(channel) * static_cast<std::size_t>(columns_) + slot;
@@ -67,6 +74,7 @@ private:
     int columns_ = 0;
     int channels_ = 0;
     long long grid_column_ = 0;
+    int first_slot_ = 0;  // the slot of column 0
     std::vector<ColumnStroke> strokes_;  // channel after channel, each on the ring
     // Per slot, the rows of the column as row number plus rows dropped, so
     // that they compare across rows that gave way.

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tqv {
 
 namespace {
@@ -22,28 +26,81 @@ std::vector<int> dash_lengths(Qt::PenStyle style)
     }
 }
 
+// Pixels [0, n) set to the colour, four at a time where the processor allows.
+void fill_pixels(QRgb* pixels, int n, QRgb colour)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), c);
+#endif
+    for (; i < n; ++i)
+        pixels[i] = colour;
+}
+
+// Pixels [0, n) set to the colour where the mask is all ones.
+void mask_pixels(QRgb* pixels, int n, const QRgb* mask, QRgb colour)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i),
+                         _mm_or_si128(_mm_andnot_si128(m, p), _mm_and_si128(m, c)));
+    }
+#endif
+    for (; i < n; ++i)
+        pixels[i] = (pixels[i] & ~mask[i]) | (colour & mask[i]);
+}
+
 }  // namespace
 
+const ColumnCanvas::DashMasks* ColumnCanvas::dash_masks(Qt::PenStyle style, int width)
+{
+    const std::vector<int> lengths = dash_lengths(style);
+    if (lengths.empty())
+        return nullptr;
+    for (const DashMasks& m : dash_masks_) {
+        if (m.style == style && m.width == width)
+            return &m;
+    }
+    DashMasks m{style, width, 0, {}, {}};
+    std::vector<QRgb> period;
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        period.insert(period.end(), static_cast<std::size_t>(lengths[i] * width), i % 2 == 0 ? ~QRgb(0) : 0);
+    m.period = static_cast<int>(period.size());
+    const std::size_t length = period.size() + static_cast<std::size_t>(height_);
+    for (std::size_t i = 0; i < length; ++i) {
+        m.forward.push_back(period[i % period.size()]);
+        m.backward.push_back(period[(length - 1 - i) % period.size()]);
+    }
+    dash_masks_.push_back(std::move(m));
+    return &dash_masks_.back();
+}
+
 // Walks one polyline. The dash pattern is a mask of one period, one entry
-// per pixel step, whose phase runs on from segment to segment.
+// per pixel step; each segment starts it at the phase of its first column.
 class CanvasPlotter {
 public:
     CanvasPlotter(ColumnCanvas& canvas, const RasterPen& pen, int from_x, int to_x)
         : canvas_(canvas), colour_(pen.colour), pen_width_(std::max(1, pen.width)), from_x_(std::max(0, from_x)),
-          to_x_(std::min(canvas.width_, to_x)), origin_(pen.phase_origin)
+          to_x_(std::min(canvas.width_, to_x)), masks_(canvas.dash_masks(pen.style, pen_width_))
     {
-        const std::vector<int> lengths = dash_lengths(pen.style);
-        for (std::size_t i = 0; i < lengths.size(); ++i)
-            mask_.insert(mask_.end(), static_cast<std::size_t>(lengths[i] * pen_width_), i % 2 == 0 ? ~QRgb(0) : 0);
+        if (masks_) {
+            period_ = masks_->period;
+            const long long o = pen.phase_origin % period_;
+            origin_ = static_cast<int>(o < 0 ? o + period_ : o);
+        }
     }
 
     // Draws from a to b; the pixel at a only when `with_start`.
     void segment(QPoint a, QPoint b, bool with_start)
     {
-        if (!mask_.empty()) {
-            const long long period = static_cast<long long>(mask_.size());
-            phase_ = static_cast<int>(((origin_ + a.x()) % period + period) % period);
-        }
+        if (period_ > 0)
+            phase_ = wrap(origin_ + a.x());
         if (a.x() == b.x()) {
             vertical(a.x(), a.y(), b.y(), with_start);
             return;
@@ -104,39 +161,29 @@ private:
         const int last_x = std::min(to_x_ - 1, x - (pen_width_ - 1) / 2 + pen_width_ - 1);
         const int from = std::max(0, top);
         const int to = std::min(canvas_.height_ - 1, top + count - 1);
-        const int period = static_cast<int>(mask_.size());
         for (int c = first_x; from <= to && c <= last_x; ++c) {
             canvas_.touched(c);
             QRgb* column = canvas_.pixels_.data() + canvas_.index(c, 0);
-            if (period == 0) {
-                std::fill(column + from, column + to + 1, colour_);
+            if (period_ == 0) {
+                fill_pixels(column + from, to - from + 1, colour_);
                 continue;
             }
             // Along the stroke, whichever way it goes, the phase running on;
-            // rows outside the canvas only advance the phase.
+            // rows outside the canvas only advance the phase. Going up, the
+            // pattern laid out backwards keeps the copy in memory order.
             const int skip = sy > 0 ? from - first_y : first_y - to;
-            const int drawn = to - from + 1;
-            int phase = (phase_ + skip) % period;
-            QRgb* pixel = column + (sy > 0 ? from : to);
-            const std::ptrdiff_t step = sy;
-            // Locals: stores into the canvas could otherwise alias them.
-            // No branch on the dash: a pattern's runs are too short for the
-            // processor to guess them.
-            const QRgb colour = colour_;
-            const QRgb* mask = mask_.data();
-            for (int i = 0; i < drawn; ++i, pixel += step) {
-                *pixel = (*pixel & ~mask[phase]) | (colour & mask[phase]);
-                if (++phase == period)
-                    phase = 0;
-            }
+            const int phase = wrap(phase_ + skip);
+            const QRgb* mask = sy > 0 ? masks_->forward.data() + phase
+                                      : masks_->backward.data() + (masks_->backward.size() - 1 - phase - (to - from));
+            mask_pixels(column + from, to - from + 1, mask, colour_);
         }
-        if (period > 0)
-            phase_ = (phase_ + count) % period;
+        if (period_ > 0)
+            phase_ = wrap(phase_ + count);
     }
 
     void step(int x, int y, bool steep)
     {
-        if (mask_.empty() || mask_[static_cast<std::size_t>(phase_)]) {
+        if (period_ == 0 || masks_->forward[static_cast<std::size_t>(phase_)]) {
             const int first = -(pen_width_ - 1) / 2;
             for (int i = first; i < first + pen_width_; ++i) {
                 if (steep)
@@ -145,7 +192,7 @@ private:
                     plot(x, y + i);
             }
         }
-        if (!mask_.empty() && ++phase_ == static_cast<int>(mask_.size()))
+        if (period_ > 0 && ++phase_ == period_)
             phase_ = 0;
     }
 
@@ -157,19 +204,33 @@ private:
         }
     }
 
+    // A phase into [0, period); mostly it is there already or one period on.
+    int wrap(int phase) const
+    {
+        if (phase >= 0 && phase < period_)
+            return phase;
+        if (phase >= period_ && phase < 2 * period_)
+            return phase - period_;
+        const int r = phase % period_;
+        return r < 0 ? r + period_ : r;
+    }
+
     ColumnCanvas& canvas_;
     QRgb colour_;
     int pen_width_;
     int from_x_;
     int to_x_;
-    long long origin_;
-    std::vector<QRgb> mask_;  // all ones drawn, zero gap; empty: solid
+    const ColumnCanvas::DashMasks* masks_;  // null: solid
+    int period_ = 0;                        // 0: solid
+    int origin_ = 0;                        // the phase at column 0
     int phase_ = 0;
 };
 
 void ColumnCanvas::reset(QSize size)
 {
     width_ = std::max(0, size.width());
+    if (std::max(0, size.height()) != height_)
+        dash_masks_.clear();  // laid out over the height
     height_ = std::max(0, size.height());
     first_ = 0;
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);

@@ -13,6 +13,7 @@
 #include <QPoint>
 
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 namespace tqv {
@@ -71,6 +72,18 @@ private:
                static_cast<std::size_t>(y);
     }
     void touched(int x) { stale_[static_cast<std::size_t>(kept_column(x))] = 1; }
+
+    // A dash pattern laid out over the canvas height and one period more,
+    // forwards and backwards, so that a dashed stroke is one masked copy
+    // whichever way it goes. Null for a solid line.
+    struct DashMasks {
+        Qt::PenStyle style;
+        int width;
+        int period;
+        std::vector<QRgb> forward;   // [m]: the mask of phase m
+        std::vector<QRgb> backward;  // [m]: the mask of phase (size - 1 - m)
+    };
+    const DashMasks* dash_masks(Qt::PenStyle style, int width);
     // Turns the kept columns drawn on since the last time into the image.
     void update_image(qreal device_pixel_ratio);
 
@@ -80,6 +93,7 @@ private:
     int first_ = 0;             // the kept column shown at the left edge
     std::vector<QRgb> pixels_;  // column after column, in kept order
     std::vector<char> stale_;   // per kept column: the image lags behind
+    std::deque<DashMasks> dash_masks_;  // addresses stay while it grows
     QImage image_;
 };
 

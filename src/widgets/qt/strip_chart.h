@@ -285,7 +285,7 @@ private:
     // True when the layer was brought up to date from the kept one.
     bool update_layer_in_place(const QRectF& plot, int columns, qint64 grid_column) const;
     void draw_layer_afresh(const QRectF& plot, double ratio, qint64 grid_column) const;
-    TraceGeometry trace_geometry(const QRectF& plot, int columns) const;
+    TraceGeometry trace_geometry(const QRectF& plot, int columns, double ratio = 1.0) const;
     RasterPen raster_pen(const Channel& channel, double ratio, qint64 grid_column) const;
     // The device pixels of one channel's strokes in the columns [from,
     // to); `from_last`: of the first of them only its last point.

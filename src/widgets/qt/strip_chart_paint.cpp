@@ -206,7 +206,7 @@ void StripChart::paint_channels(QPainter& painter, const Layout& l) const
     painter.restore();
 }
 
-TraceGeometry StripChart::trace_geometry(const QRectF& plot, int columns) const
+TraceGeometry StripChart::trace_geometry(const QRectF& plot, int columns, double ratio) const
 {
     TraceGeometry geometry;
     geometry.left = plot.left();
@@ -216,6 +216,8 @@ TraceGeometry StripChart::trace_geometry(const QRectF& plot, int columns) const
     geometry.y_scale = plot.height() / (y_max_ - y_min_);
     geometry.y_low = plot.top() - plot.height();
     geometry.y_high = plot.bottom() + plot.height();
+    geometry.top = plot.top();
+    geometry.ratio = ratio;
     return geometry;
 }
 
@@ -223,20 +225,20 @@ void StripChart::stroke_points(int channel, int from_column, int to_column, bool
                                double ratio, std::vector<QPoint>& out) const
 {
     // The same arithmetic as the printed trace, in device pixels.
-    const TraceGeometry g = trace_geometry(plot, plotted_.columns());
-    auto y_of = [&](std::int16_t raw) {
-        return static_cast<int>(std::floor((trace_y(raw, g) - plot.top()) * ratio));
-    };
+    const int columns = plotted_.columns();
+    const double column_width = plot.width() / columns;
+    const bool one_per_column = ratio == 1.0 && plot.width() == columns;
     out.clear();
     for (int k = std::max(0, from_column); k < to_column; ++k) {
         const ColumnStroke& stroke = plotted_.stroke(channel, k);
         if (stroke.empty())
             continue;
-        const int x = static_cast<int>(std::floor((g.left + (k + 0.5) * g.column_width - plot.left()) * ratio));
+        const int x =
+            one_per_column ? k : static_cast<int>(std::floor((plot.left() + (k + 0.5) * column_width - plot.left()) * ratio));
         if (!(from_last && k == from_column && !stroke.is_point()))
-            out.emplace_back(x, y_of(stroke.first));
+            out.emplace_back(x, stroke.first_row);
         if (!stroke.is_point())
-            out.emplace_back(x, y_of(stroke.second));
+            out.emplace_back(x, stroke.second_row);
     }
 }
 
@@ -265,7 +267,7 @@ void StripChart::draw_layer_afresh(const QRectF& plot, double ratio, qint64 grid
     // Kept for the next repaint only where it can take over: on screen at
     // one device pixel per column, following live.
     kept_.valid = incremental_ && ratio == 1.0 && following_live() && size.width() == columns;
-    plotted_.plot_all(history_, column_rows_, grid_column, drawn_channels(), trace_geometry(plot, columns));
+    plotted_.plot_all(history_, column_rows_, grid_column, drawn_channels(), trace_geometry(plot, columns, ratio));
     if (column_rows_.front() == column_rows_.back())
         return;  // no row in the window
     for (int c = 0; c < channel_count(); ++c) {
