@@ -36,7 +36,9 @@ struct TraceGeometry {
 // The y coordinate of a raw sample, pulled into [y_low, y_high].
 inline double trace_y(std::int16_t raw, const TraceGeometry& g)
 {
-    const double y = g.bottom - (SampleHistory::decode(raw) - g.y_min) * g.y_scale;
+    // Tenths times 0.1 rather than divided by ten: a division here would be
+    // most of what a repaint of a long window costs.
+    const double y = g.bottom - (raw * 0.1 - g.y_min) * g.y_scale;
     // min and max rather than comparisons: no branch to guess wrong.
     return std::max(g.y_low, std::min(y, g.y_high));
 }

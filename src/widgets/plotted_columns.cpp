@@ -15,6 +15,7 @@ void PlottedColumns::plot_all(const SampleHistory& history, const std::vector<st
     channels_ = static_cast<int>(drawn.size());
     set_grid_column(grid_column);
     strokes_.assign(static_cast<std::size_t>(channels_) * static_cast<std::size_t>(columns_), ColumnStroke{});
+    first_stroke_.assign(static_cast<std::size_t>(channels_), -1);
     first_row_.assign(static_cast<std::size_t>(columns_), 0);
     end_row_.assign(static_cast<std::size_t>(columns_), 0);
     if (bounds.size() < 2)
@@ -34,8 +35,11 @@ void PlottedColumns::plot_all(const SampleHistory& history, const std::vector<st
         for (int k = 0; k < columns_; ++k) {
             const ColumnStroke stroke = column_stroke(extents[static_cast<std::size_t>(k)], from, geometry);
             strokes_[at(c, slot(k))] = stroke;
-            if (!stroke.empty())
-                from = stroke.last();
+            if (stroke.empty())
+                continue;
+            if (from == SampleHistory::kNoSample)
+                first_stroke_[static_cast<std::size_t>(c)] = k;
+            from = stroke.last();
         }
     }
 }
@@ -98,6 +102,7 @@ void PlottedColumns::move_channel(const SampleHistory& history, int c, int shift
     // (the left run), then equal ones, then the first that differs again.
     enum class Phase { seek_equal, equal_run, done } phase = Phase::seek_equal;
     bool differs_first = false;
+    int first_stroke = -1;
     int first_equal = -1;
     int last_equal = -1;
     for (int k = 0; k < columns_;) {
@@ -108,6 +113,8 @@ void PlottedColumns::move_channel(const SampleHistory& history, int c, int shift
             while (first < unchanged_to_ && strokes_[at(c, slot(first))].empty())
                 ++first;
             if (first < unchanged_to_) {
+                if (first_stroke < 0)
+                    first_stroke = first;
                 int last = unchanged_to_ - 1;
                 while (strokes_[at(c, slot(last))].empty())
                     --last;
@@ -150,10 +157,14 @@ void PlottedColumns::move_channel(const SampleHistory& history, int c, int shift
         }
         if (!old.empty())
             from_old = old.last();
-        if (!now.empty())
+        if (!now.empty()) {
             from_new = now.last();
+            if (first_stroke < 0)
+                first_stroke = k;
+        }
         ++k;
     }
+    first_stroke_[static_cast<std::size_t>(c)] = first_stroke;
     if (differs_first)
         changed.left_to = std::max(changed.left_to, (first_equal >= 0 ? first_equal : columns_) + reach);
     if (phase == Phase::done)

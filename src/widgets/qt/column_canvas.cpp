@@ -86,7 +86,8 @@ const ColumnCanvas::DashMasks* ColumnCanvas::dash_masks(Qt::PenStyle style, int 
 class CanvasPlotter {
 public:
     CanvasPlotter(ColumnCanvas& canvas, const RasterPen& pen, int from_x, int to_x)
-        : canvas_(canvas), colour_(pen.colour), pen_width_(std::max(1, pen.width)), from_x_(std::max(0, from_x)),
+        : pixels_(canvas.pixels_.data()), stale_(canvas.stale_.data()), first_(canvas.first_), width_(canvas.width_),
+          height_(canvas.height_), colour_(pen.colour), pen_width_(std::max(1, pen.width)), from_x_(std::max(0, from_x)),
           to_x_(std::min(canvas.width_, to_x)), masks_(canvas.dash_masks(pen.style, pen_width_))
     {
         if (masks_) {
@@ -160,10 +161,9 @@ private:
         const int first_x = std::max(from_x_, x - (pen_width_ - 1) / 2);
         const int last_x = std::min(to_x_ - 1, x - (pen_width_ - 1) / 2 + pen_width_ - 1);
         const int from = std::max(0, top);
-        const int to = std::min(canvas_.height_ - 1, top + count - 1);
+        const int to = std::min(height_ - 1, top + count - 1);
         for (int c = first_x; from <= to && c <= last_x; ++c) {
-            canvas_.touched(c);
-            QRgb* column = canvas_.pixels_.data() + canvas_.index(c, 0);
+            QRgb* column = column_at(c);
             if (period_ == 0) {
                 fill_pixels(column + from, to - from + 1, colour_);
                 continue;
@@ -198,10 +198,8 @@ private:
 
     void plot(int x, int y)
     {
-        if (x >= from_x_ && y >= 0 && x < to_x_ && y < canvas_.height_) {
-            canvas_.pixels_[canvas_.index(x, y)] = colour_;
-            canvas_.touched(x);
-        }
+        if (x >= from_x_ && y >= 0 && x < to_x_ && y < height_)
+            column_at(x)[y] = colour_;
     }
 
     // A phase into [0, period); mostly it is there already or one period on.
@@ -215,7 +213,23 @@ private:
         return r < 0 ? r + period_ : r;
     }
 
-    ColumnCanvas& canvas_;
+    // The pixels of column x, marked as drawn on. The canvas is read
+    // through copies of its pointers and sizes: stores through them could
+    // otherwise alias the canvas's members and force reloads.
+    QRgb* column_at(int x) const
+    {
+        int k = x + first_;
+        if (k >= width_)
+            k -= width_;
+        stale_[k] = 1;
+        return pixels_ + static_cast<std::ptrdiff_t>(k) * height_;
+    }
+
+    QRgb* const pixels_;
+    char* const stale_;
+    const int first_;
+    const int width_;
+    const int height_;
     QRgb colour_;
     int pen_width_;
     int from_x_;

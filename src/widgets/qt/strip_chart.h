@@ -291,6 +291,9 @@ private:
     // to); `from_last`: of the first of them only its last point.
     void stroke_points(int channel, int from_column, int to_column, bool from_last, const QRectF& plot, double ratio,
                        std::vector<QPoint>& out) const;
+    // Draws one channel's line into the layer's columns [from, to) (one
+    // column per device pixel).
+    void redraw_columns(int channel, int from, int to, const QRectF& plot, const RasterPen& pen) const;
     const std::vector<bool>& drawn_channels() const;
     mutable KeptLayer kept_;
     mutable PlottedColumns plotted_;

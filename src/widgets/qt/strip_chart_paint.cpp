@@ -279,6 +279,24 @@ void StripChart::draw_layer_afresh(const QRectF& plot, double ratio, qint64 grid
     }
 }
 
+void StripChart::redraw_columns(int channel, int from, int to, const QRectF& plot, const RasterPen& pen) const
+{
+    // From a stroke far enough left that no segment before it reaches the
+    // columns, to one far enough right that every segment reaching them is
+    // there.
+    const int columns = plotted_.columns();
+    const int before = plotted_.stroke_at_or_before(channel, from - kPenReach - 1);
+    int stop = to + kPenReach;
+    while (stop < columns && plotted_.stroke(channel, stop).empty())
+        ++stop;
+    // The line's first point starts its first segment, which moves that
+    // segment's dash pattern on by one step.
+    const bool from_line_start =
+        before < 0 || (before == plotted_.first_stroke(channel) && plotted_.stroke(channel, before).is_point());
+    stroke_points(channel, std::max(0, before), std::min(columns, stop + 1), before >= 0, plot, 1.0, layer_points_);
+    layer_.polyline(layer_points_.data(), layer_points_.size(), pen, from, to, from_line_start);
+}
+
 bool StripChart::update_layer_in_place(const QRectF& plot, int columns, qint64 grid_column) const
 {
     const QSize size(static_cast<int>(std::lround(plot.width())), static_cast<int>(std::lround(plot.height())));
@@ -311,20 +329,9 @@ bool StripChart::update_layer_in_place(const QRectF& plot, int columns, qint64 g
         if (!channel.visible)
             continue;
         const RasterPen pen = raster_pen(channel, 1.0, grid_column);
-        if (left_to > 0) {
-            // Up to a stroke far enough right that the segments reaching
-            // the redrawn columns are all there.
-            int stop = left_to + kPenReach;
-            while (stop < columns && plotted_.stroke(c, stop).empty())
-                ++stop;
-            stroke_points(c, 0, std::min(columns, stop + 1), false, plot, 1.0, layer_points_);
-            layer_.polyline(layer_points_.data(), layer_points_.size(), pen, 0, left_to);
-        }
-        // From a stroke far enough left that no segment before it reaches
-        // the redrawn columns.
-        const int before = plotted_.stroke_at_or_before(c, right_from - kPenReach - 1);
-        stroke_points(c, std::max(0, before), columns, before >= 0, plot, 1.0, layer_points_);
-        layer_.polyline(layer_points_.data(), layer_points_.size(), pen, right_from, columns, before < 0);
+        if (left_to > 0)
+            redraw_columns(c, 0, left_to, plot, pen);
+        redraw_columns(c, right_from, columns, plot, pen);
     }
     ++incremental_paints_;
     return true;
