@@ -202,6 +202,12 @@ struct Workdir {
         const std::int64_t end = local_seconds(local_now()) - 5;
         for (int s = 0; s < kSystems && hours > 0; ++s)
             write_history(dir + "/logs/", s, end - hours * 3600, end);
+        // On the disk before the first start, so that no write-back runs beside it.
+        for (const std::string& f : log_files())
+            if (const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                ::fdatasync(fd);
+                ::close(fd);
+            }
     }
     ~Workdir()
     {
@@ -353,6 +359,10 @@ const Workdir& workdir(bool history)
 
 void run_start(benchmark::State& state, bool history, bool cold)
 {
+    if (history && history_hours() == 0) {
+        state.SkipWithError("TQV_STARTUP_HOURS=0 leaves no logs to refill");
+        return;
+    }
     const Workdir& work = workdir(history);
     if (work.dir.empty()) {
         state.SkipWithError("the working directory could not be prepared");
