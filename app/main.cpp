@@ -23,6 +23,7 @@
 #include "base/debug_trace.h"
 #include "base/ini_file.h"
 #include "base/ini_keys.h"
+#include "base/process_age.h"
 #include "base/product.h"
 #include "link/port_listing.h"
 #include "link/serial_ports.h"
@@ -293,6 +294,7 @@ int main(int argc, char* argv[])
             if (!window.startup())
                 return;
             window.showMaximized();
+            tqv::debug_trace(tqv::after_process_start("main window shown"));
             if (workdir.first_start)
                 tqv::guide_first_start(window, workdir);
         },

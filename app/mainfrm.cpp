@@ -15,7 +15,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/main_station_view.h"
+#include "base/debug_trace.h"
+#include "base/process_age.h"
 #include "base/product.h"
 #include "base/qt/control_names.h"
 #include "base/qt/modal_dialog.h"
@@ -114,7 +118,11 @@ mainfrm::mainfrm(Station& station, QWidget* parent) : QMainWindow(parent), stati
     };
 
     chart_cycle_ = std::make_unique<ChartCycle>(station_, tabs_);
-    connect(timer_chart_upd_, &QTimer::timeout, this, [this] { chart_cycle_->Timer_chart_upd_Timer(); });
+    connect(timer_chart_upd_, &QTimer::timeout, this, [this, first = true]() mutable {
+        chart_cycle_->Timer_chart_upd_Timer();
+        if (std::exchange(first, false))
+            debug_trace(after_process_start("first chart tick done"));
+    });
 
     // Live display: scale buttons, check boxes, "Show details", "Select Sensors", "&Print".
     DisplayParts display_parts;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "base/debug_trace.h"
+#include "base/process_age.h"
 #include "logging/log_file_periods.h"
 #include "widgets/qt/strip_chart.h"
 
@@ -67,6 +68,7 @@ void ChartRefillRun::start(std::vector<Job> jobs)
         emit finished();
         return;
     }
+    started_ = std::chrono::steady_clock::now();
     emit progress(0);
     progress_timer_->start();
     const std::size_t workers = std::min<std::size_t>(jobs_.size(), 2);
@@ -115,6 +117,10 @@ void ChartRefillRun::deliver(std::size_t k, const std::shared_ptr<RefillResult>&
             t.join();
         threads_.clear();
         progress_timer_->stop();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                started_);
+        debug_trace(after_process_start("chart histories of " + std::to_string(jobs_.size()) + " system(s) read in " +
+                                        std::to_string(took.count()) + " ms"));
         emit progress(100);
         emit finished();
     }

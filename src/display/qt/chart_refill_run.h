@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,6 +63,7 @@ private:
     std::atomic<std::int64_t> bytes_done_{0};
     std::int64_t bytes_total_ = 0;
     int pending_ = 0;
+    std::chrono::steady_clock::time_point started_;  // for the trace of the run's own time
     QTimer* progress_timer_;
 };
 
