@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 namespace tqv {
 
@@ -15,7 +16,7 @@ std::int16_t row_of(double y, const TraceGeometry& g)
 
 }  // namespace
 
-ColumnStroke column_stroke(const SampleHistory::Extent& e, std::int16_t from, const TraceGeometry& g)
+ColumnStroke column_stroke(const SampleHistory::Extent& e, const SampleHistory::Extent& before, const TraceGeometry& g)
 {
     if (e.max == SampleHistory::kNoSample)
         return {};
@@ -23,11 +24,12 @@ ColumnStroke column_stroke(const SampleHistory::Extent& e, std::int16_t from, co
     if (e.min == e.max)
         return {e.min, SampleHistory::kNoSample, row_of(y_min, g), 0};
     const double y_max = trace_y(e.max, g);
-    const double y_from = trace_y(from, g);
-    // Selected without a branch: which end comes first follows the data,
-    // which the processor cannot guess.
-    const bool min_first =
-        (from == SampleHistory::kNoSample) | (std::fabs(y_from - y_min) <= std::fabs(y_from - y_max));
+    // Compared in tenths, twice over so that the middle stays whole: the
+    // same as in pixels, where the value scale is linear. Selected without a
+    // branch, as the data decides it.
+    const int middle = before.min + before.max;
+    const bool min_first = (before.max == SampleHistory::kNoSample) |
+                           (std::abs(2 * e.min - middle) <= std::abs(2 * e.max - middle));
     const std::int16_t row_min = row_of(y_min, g);
     const std::int16_t row_max = row_of(y_max, g);
     ColumnStroke stroke;
@@ -39,19 +41,18 @@ ColumnStroke column_stroke(const SampleHistory::Extent& e, std::int16_t from, co
 }
 
 void trace_columns(const std::vector<SampleHistory::Extent>& extents, int columns, const TraceGeometry& g,
-                   std::vector<TracePoint>& out)
+                   std::vector<TracePoint>& out, const SampleHistory::Extent& before)
 {
     out.clear();
-    std::int16_t from = SampleHistory::kNoSample;
     for (int k = 0; k < columns; ++k) {
-        const ColumnStroke stroke = column_stroke(extents[static_cast<std::size_t>(k)], from, g);
+        const SampleHistory::Extent& e = extents[static_cast<std::size_t>(k)];
+        const ColumnStroke stroke = column_stroke(e, k == 0 ? before : extents[static_cast<std::size_t>(k) - 1], g);
         if (stroke.empty())
             continue;
         const double x = g.left + (k + 0.5) * g.column_width;
         out.push_back({x, trace_y(stroke.first, g)});
         if (!stroke.is_point())
             out.push_back({x, trace_y(stroke.second, g)});
-        from = stroke.last();
     }
 }
 

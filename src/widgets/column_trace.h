@@ -63,18 +63,20 @@ struct ColumnStroke {
 
     bool empty() const { return first == SampleHistory::kNoSample; }
     bool is_point() const { return second == SampleHistory::kNoSample; }
-    // Where the line goes on from.
-    std::int16_t last() const { return is_point() ? first : second; }
     bool same_values(const ColumnStroke& other) const { return first == other.first && second == other.second; }
 };
 
-// The stroke of one column's extent. `from` is the raw sample the line
-// comes from (kNoSample where the line starts in this column): the stroke
-// begins at the end nearer to it.
-ColumnStroke column_stroke(const SampleHistory::Extent& extent, std::int16_t from, const TraceGeometry& g);
+// The stroke of one column's extent. It begins at the end nearer to the
+// middle of the column before it (`before`; the smaller end when that
+// column holds no sample), so that the line runs on without a jump. It
+// depends on these two columns only: a column keeps its stroke wherever
+// the window lies.
+ColumnStroke column_stroke(const SampleHistory::Extent& extent, const SampleHistory::Extent& before,
+                           const TraceGeometry& g);
 
-// Replaces `out` with the points of the first `columns` extents.
+// Replaces `out` with the points of the first `columns` extents; `before`
+// is the extent of the column left of the first.
 void trace_columns(const std::vector<SampleHistory::Extent>& extents, int columns, const TraceGeometry& g,
-                   std::vector<TracePoint>& out);
+                   std::vector<TracePoint>& out, const SampleHistory::Extent& before);
 
 }  // namespace tqv

@@ -5,12 +5,31 @@
 namespace tqv {
 
 namespace {
+
 constexpr SampleHistory::Extent kNoExtent{INT16_MAX, SampleHistory::kNoSample};
+
+SampleHistory::Extent extent_between(const SampleHistory& history, int channel, std::size_t begin, std::size_t end)
+{
+    SampleHistory::Extent e = kNoExtent;
+    history.extent(channel, begin, end, e);
+    return e;
+}
+
 }  // namespace
 
-void PlottedColumns::plot_all(const SampleHistory& history, const std::vector<std::size_t>& bounds,
-                              long long grid_column, const std::vector<bool>& drawn, const TraceGeometry& geometry)
+SampleHistory::Extent PlottedColumns::extent_of(const ColumnStroke& stroke)
 {
+    if (stroke.empty())
+        return kNoExtent;
+    if (stroke.is_point())
+        return {stroke.first, stroke.first};
+    return {std::min(stroke.first, stroke.second), std::max(stroke.first, stroke.second)};
+}
+
+void PlottedColumns::plot_all(const SampleHistory& history, Rows rows, long long grid_column,
+                              const std::vector<bool>& drawn, const TraceGeometry& geometry)
+{
+    const std::vector<std::size_t>& bounds = *rows.bounds;
     columns_ = std::max<int>(1, static_cast<int>(bounds.size()) - 1);
     channels_ = static_cast<int>(drawn.size());
     set_grid_column(grid_column);
@@ -31,23 +50,23 @@ void PlottedColumns::plot_all(const SampleHistory& history, const std::vector<st
         if (!drawn[static_cast<std::size_t>(c)])
             continue;
         history.extents(c, bounds, extents);
-        std::int16_t from = SampleHistory::kNoSample;
+        SampleHistory::Extent before = extent_between(history, c, rows.lead, bounds.front());
         for (int k = 0; k < columns_; ++k) {
-            const ColumnStroke stroke = column_stroke(extents[static_cast<std::size_t>(k)], from, geometry);
+            const SampleHistory::Extent& e = extents[static_cast<std::size_t>(k)];
+            const ColumnStroke stroke = column_stroke(e, before, geometry);
+            before = e;
             strokes_[at(c, slot(k))] = stroke;
-            if (stroke.empty())
-                continue;
-            if (from == SampleHistory::kNoSample)
+            if (!stroke.empty() && first_stroke_[static_cast<std::size_t>(c)] < 0)
                 first_stroke_[static_cast<std::size_t>(c)] = k;
-            from = stroke.last();
         }
     }
 }
 
-PlottedColumns::Changed PlottedColumns::move_to(const SampleHistory& history, const std::vector<std::size_t>& bounds,
-                                                long long grid_column, const std::vector<bool>& drawn,
-                                                const TraceGeometry& geometry, int reach)
+PlottedColumns::Changed PlottedColumns::move_to(const SampleHistory& history, Rows rows, long long grid_column,
+                                                const std::vector<bool>& drawn, const TraceGeometry& geometry,
+                                                int reach)
 {
+    const std::vector<std::size_t>& bounds = *rows.bounds;
     const int shift = static_cast<int>(std::clamp<long long>(grid_column - grid_column_, 0, columns_));
     set_grid_column(grid_column);
     // The new column k takes the slot of the old column k + shift; the
@@ -65,56 +84,52 @@ PlottedColumns::Changed PlottedColumns::move_to(const SampleHistory& history, co
         end_row_[s] = end;
     }
     rows_end_ = dropped + history.rows();
-    // The run of unchanged rows after the changed columns at the left.
-    unchanged_from_ = 0;
-    while (unchanged_from_ < columns_ && rows_changed_[static_cast<std::size_t>(unchanged_from_)])
+    // Column 0 is always worked out again (the column before it is not
+    // kept); after it, the run of columns whose strokes stand.
+    unchanged_from_ = 1;
+    while (unchanged_from_ < columns_ && (rows_changed_[static_cast<std::size_t>(unchanged_from_)] ||
+                                          rows_changed_[static_cast<std::size_t>(unchanged_from_) - 1]))
         ++unchanged_from_;
     unchanged_to_ = unchanged_from_;
     while (unchanged_to_ < columns_ && !rows_changed_[static_cast<std::size_t>(unchanged_to_)])
         ++unchanged_to_;
-    new_bounds_ = bounds;
 
     Changed changed{0, shift > 0 ? columns_ - shift - reach : columns_};
     for (int c = 0; c < channels_; ++c) {
         if (drawn[static_cast<std::size_t>(c)])
-            move_channel(history, c, shift, geometry, reach, changed);
+            move_channel(history, rows, c, shift, geometry, reach, changed);
     }
     changed.right_from = std::max(0, changed.right_from);
     changed.left_to = std::min(columns_, changed.left_to);
     return changed;
 }
 
-void PlottedColumns::move_channel(const SampleHistory& history, int c, int shift, const TraceGeometry& geometry,
-                                  int reach, Changed& changed)
+void PlottedColumns::move_channel(const SampleHistory& history, Rows rows, int c, int shift,
+                                  const TraceGeometry& geometry, int reach, Changed& changed)
 {
-    // Where the kept line came from at the old column `shift`, now column 0:
-    // the last stroke of the columns that left.
-    std::int16_t from_old = SampleHistory::kNoSample;
-    for (int j = -1; j >= -shift; --j) {
-        const ColumnStroke& s = strokes_[at(c, slot(j))];
-        if (!s.empty()) {
-            from_old = s.last();
-            break;
-        }
-    }
-    std::int16_t from_new = SampleHistory::kNoSample;
+    const std::vector<std::size_t>& bounds = *rows.bounds;
+    // Whether the kept line had begun before the old column `shift`, now
+    // column 0: a line's first point is drawn with it, elsewhere it is the
+    // end of the segment before.
+    bool old_begun = false;
+    for (int j = -1; j >= -shift && !old_begun; --j)
+        old_begun = !strokes_[at(c, slot(j))].empty();
+    bool new_begun = false;
     // Walking from the left: differing strokes before the first equal one
     // (the left run), then equal ones, then the first that differs again.
     enum class Phase { seek_equal, equal_run, done } phase = Phase::seek_equal;
     bool differs_first = false;
-    int first_stroke = -1;
     int first_equal = -1;
     int last_equal = -1;
+    int first_stroke = -1;
+    SampleHistory::Extent before = extent_between(history, c, rows.lead, bounds.front());
     for (int k = 0; k < columns_;) {
-        if (k >= unchanged_from_ && k < unchanged_to_ && from_new == from_old) {
-            // Same rows and the same line coming in: the strokes up to the
-            // next changed column stand as they are.
+        if (k == unchanged_from_ && k < unchanged_to_ && new_begun == old_begun) {
+            // The strokes up to the next changed column stand as they are.
             int first = k;
             while (first < unchanged_to_ && strokes_[at(c, slot(first))].empty())
                 ++first;
             if (first < unchanged_to_) {
-                if (first_stroke < 0)
-                    first_stroke = first;
                 int last = unchanged_to_ - 1;
                 while (strokes_[at(c, slot(last))].empty())
                     --last;
@@ -124,24 +139,26 @@ void PlottedColumns::move_channel(const SampleHistory& history, int c, int shift
                 }
                 if (phase == Phase::equal_run)
                     last_equal = last;
-                from_new = from_old = strokes_[at(c, slot(last))].last();
+                if (first_stroke < 0)
+                    first_stroke = first;
+                new_begun = old_begun = true;
             }
             k = unchanged_to_;
+            before = extent_of(strokes_[at(c, slot(k - 1))]);
             continue;
         }
         ColumnStroke& kept = strokes_[at(c, slot(k))];
         const bool had_column = k + shift < columns_;
         const ColumnStroke old = had_column ? kept : ColumnStroke{};
-        if (rows_changed_[static_cast<std::size_t>(k)] || !had_column || from_new != from_old) {
-            SampleHistory::Extent e = kNoExtent;
-            history.extent(c, new_bounds_[static_cast<std::size_t>(k)], new_bounds_[static_cast<std::size_t>(k) + 1], e);
-            kept = column_stroke(e, from_new, geometry);
-        }
+        const SampleHistory::Extent e = k == 0 || rows_changed_[static_cast<std::size_t>(k)] ||
+                                                rows_changed_[static_cast<std::size_t>(k) - 1]
+                                            ? extent_between(history, c, bounds[static_cast<std::size_t>(k)],
+                                                             bounds[static_cast<std::size_t>(k) + 1])
+                                            : extent_of(kept);
+        kept = column_stroke(e, before, geometry);
+        before = e;
         const ColumnStroke& now = kept;
-        // A line's first point is drawn with it; elsewhere it is the end of
-        // the segment before.
-        const bool differs =
-            !now.same_values(old) || (!now.empty() && (from_new == SampleHistory::kNoSample) != (from_old == SampleHistory::kNoSample));
+        const bool differs = !now.same_values(old) || (!now.empty() && new_begun != old_begun);
         if (differs) {
             if (phase == Phase::seek_equal)
                 differs_first = true;
@@ -155,10 +172,9 @@ void PlottedColumns::move_channel(const SampleHistory& history, int c, int shift
             if (phase == Phase::equal_run)
                 last_equal = k;
         }
-        if (!old.empty())
-            from_old = old.last();
+        old_begun = old_begun || !old.empty();
         if (!now.empty()) {
-            from_new = now.last();
+            new_begun = true;
             if (first_stroke < 0)
                 first_stroke = k;
         }

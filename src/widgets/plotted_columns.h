@@ -2,13 +2,14 @@
 // rows each column was made from and, per channel, the stroke drawn there.
 //
 // While the chart follows the present, its columns sit on a fixed time grid
-// (grid column n holds the same instants from tick to tick). The columns are
-// kept on a ring indexed by their grid column, so when the window moves on
-// by a few columns the columns it still shows keep their strokes in place.
-// A live repaint then works out only the columns whose rows changed (the
-// newest ones, and the oldest where the history gave rows away) and the
-// strokes whose direction follows from a changed one, and learns which
-// columns of the picture may differ from the kept one.
+// (grid column n holds the same instants from tick to tick), and a column's
+// stroke depends only on its own rows and those of the column before it.
+// The columns are kept on a ring indexed by their grid column, so when the
+// window moves on by a few columns the columns it still shows keep their
+// strokes in place. A live repaint then works out only the columns whose
+// rows changed (the newest ones, and the oldest where the history gave rows
+// away) and those right of them, and learns which columns of the picture
+// may differ from the kept one.
 #pragma once
 
 #include <cstddef>
@@ -30,18 +31,25 @@ public:
         int right_from = 0;
     };
 
-    // Works out every column afresh. `bounds` holds the first row of every
-    // column and the end of the last (columns + 1 ascending row numbers);
-    // channels with `drawn` false get no strokes.
-    void plot_all(const SampleHistory& history, const std::vector<std::size_t>& bounds, long long grid_column,
-                  const std::vector<bool>& drawn, const TraceGeometry& geometry);
+    // The rows of the window: the first row of the column left of it
+    // (`lead`), the first row of every column, and the end of the last
+    // (`bounds`, columns + 1 ascending row numbers).
+    struct Rows {
+        std::size_t lead = 0;
+        const std::vector<std::size_t>* bounds = nullptr;
+    };
+
+    // Works out every column afresh; channels with `drawn` false get no
+    // strokes.
+    void plot_all(const SampleHistory& history, Rows rows, long long grid_column, const std::vector<bool>& drawn,
+                  const TraceGeometry& geometry);
 
     // Moves the window on to `grid_column`, which must not lie before the
     // kept one nor more than the width beyond it, with the same columns,
     // channels and geometry as the kept ones. `reach`: how many columns a
     // stroke's pixels may lie beside its own column.
-    Changed move_to(const SampleHistory& history, const std::vector<std::size_t>& bounds, long long grid_column,
-                    const std::vector<bool>& drawn, const TraceGeometry& geometry, int reach);
+    Changed move_to(const SampleHistory& history, Rows rows, long long grid_column, const std::vector<bool>& drawn,
+                    const TraceGeometry& geometry, int reach);
 
     int columns() const { return columns_; }
     int channels() const { return channels_; }
@@ -70,8 +78,10 @@ private:
         return static_cast<std::size_t>(channel) * static_cast<std::size_t>(columns_) + slot;
     }
     // Brings one channel's strokes up to date; see move_to.
-    void move_channel(const SampleHistory& history, int channel, int shift, const TraceGeometry& geometry, int reach,
-                      Changed& changed);
+    void move_channel(const SampleHistory& history, Rows rows, int channel, int shift, const TraceGeometry& geometry,
+                      int reach, Changed& changed);
+    // The smallest and largest sample of a stroke, as its extent.
+    static SampleHistory::Extent extent_of(const ColumnStroke& stroke);
 
     int columns_ = 0;
     int channels_ = 0;
@@ -88,11 +98,11 @@ private:
     std::uint64_t rows_end_ = 0;
 
     // Scratch of move_to: per column, whether its rows changed, and the
-    // first and last column of the unchanged run between them.
+    // run of columns [unchanged_from_, unchanged_to_) whose own rows and
+    // those of the column before did not.
     std::vector<char> rows_changed_;
     int unchanged_from_ = 0;
     int unchanged_to_ = 0;
-    std::vector<std::size_t> new_bounds_;
 };
 
 }  // namespace tqv

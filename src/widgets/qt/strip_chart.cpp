@@ -375,7 +375,10 @@ void StripChart::find_column_rows(qint64 origin, qint64 span, int columns) const
     // (k + 1) * span) / columns), rounded down; the last column also holds
     // the window's last instant itself.
     column_rows_.resize(static_cast<std::size_t>(columns) + 1);
-    std::size_t found = history_.first_row_from(floor_div(origin, columns));
+    // The column left of the window too: the first column's stroke starts
+    // from it.
+    lead_row_ = history_.first_row_from(floor_div(origin - span, columns));
+    std::size_t found = history_.first_row_from(floor_div(origin, columns), lead_row_);
     column_rows_[0] = found;
     for (int k = 1; k < columns; ++k) {
         found = history_.first_row_from(floor_div(origin + span * k, columns), found);
@@ -393,6 +396,7 @@ void StripChart::find_column_rows(qint64 origin, qint64 span, int columns) const
             std::size_t& row = column_rows_[static_cast<std::size_t>(k)];
             row = history_.nearest_block_edge(row);
         }
+        lead_row_ = std::min(history_.nearest_block_edge(lead_row_), column_rows_.front());
     }
 }
 

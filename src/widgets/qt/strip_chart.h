@@ -218,7 +218,8 @@ private:
     int widget_columns() const;
     // The origin of `columns` slices of the visible window.
     qint64 visible_origin(int columns) const;
-    // Fills column_rows_ with the first row of every column (and the end).
+    // Fills column_rows_ with the first row of every column (and the end),
+    // and lead_row_ with the first row of the column before them.
     void find_column_rows(qint64 origin, qint64 span, int columns) const;
     // Anything but a new sample changed what the plotted lines show.
     void restyled();
@@ -267,6 +268,7 @@ private:
 
     // Scratch space of the repaint, kept to avoid allocating per paint.
     mutable std::vector<std::size_t> column_rows_;
+    mutable std::size_t lead_row_ = 0;
     mutable std::vector<SampleHistory::Extent> column_extents_;
     mutable std::vector<TracePoint> trace_;
     mutable std::vector<QPoint> layer_points_;

@@ -198,7 +198,9 @@ void StripChart::paint_channels(QPainter& painter, const Layout& l) const
             if (!channel.visible)
                 continue;
             history_.extents(c, column_rows_, column_extents_);
-            trace_columns(column_extents_, columns, geometry, trace_);
+            SampleHistory::Extent before{INT16_MAX, SampleHistory::kNoSample};
+            history_.extent(c, lead_row_, column_rows_.front(), before);
+            trace_columns(column_extents_, columns, geometry, trace_, before);
             if (!trace_.empty())
                 draw_trace(painter, channel, l.unit);
         }
@@ -267,7 +269,8 @@ void StripChart::draw_layer_afresh(const QRectF& plot, double ratio, qint64 grid
     // Kept for the next repaint only where it can take over: on screen at
     // one device pixel per column, following live.
     kept_.valid = incremental_ && ratio == 1.0 && following_live() && size.width() == columns;
-    plotted_.plot_all(history_, column_rows_, grid_column, drawn_channels(), trace_geometry(plot, columns, ratio));
+    plotted_.plot_all(history_, {lead_row_, &column_rows_}, grid_column, drawn_channels(),
+                      trace_geometry(plot, columns, ratio));
     if (column_rows_.front() == column_rows_.back())
         return;  // no row in the window
     for (int c = 0; c < channel_count(); ++c) {
@@ -315,7 +318,8 @@ bool StripChart::update_layer_in_place(const QRectF& plot, int columns, qint64 g
     // The strokes of the columns whose rows changed, and the columns whose
     // pixels may differ from the kept layer moved by the shift.
     const PlottedColumns::Changed changed =
-        plotted_.move_to(history_, column_rows_, grid_column, drawn_channels(), trace_geometry(plot, columns), kPenReach);
+        plotted_.move_to(history_, {lead_row_, &column_rows_}, grid_column, drawn_channels(),
+                         trace_geometry(plot, columns), kPenReach);
     const int left_to = changed.left_to;
     const int right_from = changed.right_from;
     if (left_to >= right_from || left_to + (columns - right_from) > columns * kMaxRedrawShare)
