@@ -124,7 +124,7 @@ void PlottedColumns::move_channel(const SampleHistory& history, Rows rows, int c
     int first_stroke = -1;
     SampleHistory::Extent before = extent_between(history, c, rows.lead, bounds.front());
     for (int k = 0; k < columns_;) {
-        if (k == unchanged_from_ && k < unchanged_to_ && new_begun == old_begun) {
+        if (k >= unchanged_from_ && k < unchanged_to_ && new_begun == old_begun) {
             // The strokes up to the next changed column stand as they are.
             int first = k;
             while (first < unchanged_to_ && strokes_[at(c, slot(first))].empty())
