@@ -35,6 +35,7 @@ void PlottedColumns::plot_all(const SampleHistory& history, Rows rows, long long
     set_grid_column(grid_column);
     strokes_.assign(static_cast<std::size_t>(channels_) * static_cast<std::size_t>(columns_), ColumnStroke{});
     first_stroke_.assign(static_cast<std::size_t>(channels_), -1);
+    last_stroke_.assign(static_cast<std::size_t>(channels_), -1);
     first_row_.assign(static_cast<std::size_t>(columns_), 0);
     end_row_.assign(static_cast<std::size_t>(columns_), 0);
     if (bounds.size() < 2)
@@ -56,8 +57,11 @@ void PlottedColumns::plot_all(const SampleHistory& history, Rows rows, long long
             const ColumnStroke stroke = column_stroke(e, before, geometry);
             before = e;
             strokes_[at(c, slot(k))] = stroke;
-            if (!stroke.empty() && first_stroke_[static_cast<std::size_t>(c)] < 0)
+            if (stroke.empty())
+                continue;
+            if (first_stroke_[static_cast<std::size_t>(c)] < 0)
                 first_stroke_[static_cast<std::size_t>(c)] = k;
+            last_stroke_[static_cast<std::size_t>(c)] = k;
         }
     }
 }
@@ -122,17 +126,24 @@ void PlottedColumns::move_channel(const SampleHistory& history, Rows rows, int c
     int first_equal = -1;
     int last_equal = -1;
     int first_stroke = -1;
+    int last_stroke = -1;
+    // The kept line's ends, as columns of the new window: no stroke stands
+    // outside them, so a channel without samples costs no search.
+    const int old_first = first_stroke_[static_cast<std::size_t>(c)] - shift;
+    const int old_last =
+        last_stroke_[static_cast<std::size_t>(c)] < 0 ? -1 : last_stroke_[static_cast<std::size_t>(c)] - shift;
     SampleHistory::Extent before = extent_between(history, c, rows.lead, bounds.front());
     for (int k = 0; k < columns_;) {
         if (k >= unchanged_from_ && k < unchanged_to_ && new_begun == old_begun) {
             // The strokes up to the next changed column stand as they are.
-            int first = k;
-            while (first < unchanged_to_ && strokes_[at(c, slot(first))].empty())
+            int first = std::max(k, old_first);
+            int last = std::min(unchanged_to_ - 1, old_last);
+            while (first <= last && strokes_[at(c, slot(first))].empty())
                 ++first;
-            if (first < unchanged_to_) {
-                int last = unchanged_to_ - 1;
+            if (first <= last) {
                 while (strokes_[at(c, slot(last))].empty())
                     --last;
+                last_stroke = last;
                 if (phase == Phase::seek_equal) {
                     phase = Phase::equal_run;
                     first_equal = first;
@@ -177,10 +188,12 @@ void PlottedColumns::move_channel(const SampleHistory& history, Rows rows, int c
             new_begun = true;
             if (first_stroke < 0)
                 first_stroke = k;
+            last_stroke = k;
         }
         ++k;
     }
     first_stroke_[static_cast<std::size_t>(c)] = first_stroke;
+    last_stroke_[static_cast<std::size_t>(c)] = last_stroke;
     if (differs_first)
         changed.left_to = std::max(changed.left_to, (first_equal >= 0 ? first_equal : columns_) + reach);
     if (phase == Phase::done)

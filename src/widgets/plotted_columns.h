@@ -57,8 +57,10 @@ public:
     const ColumnStroke& stroke(int channel, int column) const { return strokes_[at(channel, slot(column))]; }
     // The nearest column at or before `column` that has a stroke (-1: none).
     int stroke_at_or_before(int channel, int column) const;
-    // The column where a channel's line starts (-1: it has no stroke).
+    // The column where a channel's line starts and where it ends (-1: it
+    // has no stroke).
     int first_stroke(int channel) const { return first_stroke_[static_cast<std::size_t>(channel)]; }
+    int last_stroke(int channel) const { return last_stroke_[static_cast<std::size_t>(channel)]; }
 
 private:
     // Where column `column` (-columns < column < 2 * columns) lies on the
@@ -89,6 +91,7 @@ private:
     int first_slot_ = 0;  // the slot of column 0
     std::vector<ColumnStroke> strokes_;  // channel after channel, each on the ring
     std::vector<int> first_stroke_;
+    std::vector<int> last_stroke_;
     // Per slot, the rows of the column as row number plus rows dropped, so
     // that they compare across rows that gave way.
     std::vector<std::uint64_t> first_row_;

@@ -133,6 +133,8 @@ void TestStripChartIncremental::same_as_full_redraw()
         for (int c = 0; c < channels && !gap; ++c) {
             if (next() % 7 == 0)
                 continue;  // a channel that missed this tick
+            if (channels > 6 && c == channels - 1)
+                continue;  // a channel shown that never has a sample
             double value = 75 + 60 * std::sin(t / (15.0 + c)) + next() % 9 - 4;
             if (next() % 97 == 0)
                 value = (next() % 2) ? 400 : -300;  // far outside the range

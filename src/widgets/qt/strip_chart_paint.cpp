@@ -101,8 +101,18 @@ void StripChart::paint_chart(QPainter& painter, const QRectF& area) const
     painter.save();
     painter.setFont(font());
     const Layout layout = layout_for(area, painter.device());
-    painter.fillRect(area, Qt::white);
-    painter.fillRect(layout.plot, kSilver);
+    const QRectF& plot = layout.plot;
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
+        // On screen each pixel is filled once: the margins white, the plot
+        // silver (a large chart repaints four times a second).
+        painter.fillRect(QRectF(area.left(), area.top(), area.width(), plot.top() - area.top()), Qt::white);
+        painter.fillRect(QRectF(area.left(), plot.bottom(), area.width(), area.bottom() - plot.bottom()), Qt::white);
+        painter.fillRect(QRectF(area.left(), plot.top(), plot.left() - area.left(), plot.height()), Qt::white);
+        painter.fillRect(QRectF(plot.right(), plot.top(), area.right() - plot.right(), plot.height()), Qt::white);
+    } else {
+        painter.fillRect(area, Qt::white);
+    }
+    painter.fillRect(plot, kSilver);
     paint_axes(painter, layout);
     paint_channels(painter, layout);
     painter.setPen(QPen(Qt::black, 0));
