@@ -162,12 +162,12 @@ private:
         const int last_x = std::min(to_x_ - 1, x - (pen_width_ - 1) / 2 + pen_width_ - 1);
         const int from = std::max(0, top);
         const int to = std::min(height_ - 1, top + count - 1);
-        for (int c = first_x; from <= to && c <= last_x; ++c) {
-            QRgb* column = column_at(c);
-            if (period_ == 0) {
-                fill_pixels(column + from, to - from + 1, colour_);
-                continue;
-            }
+        if (period_ == 0) {
+            for (int c = first_x; from <= to && c <= last_x; ++c)
+                fill_pixels(column_at(c) + from, to - from + 1, colour_);
+            return;
+        }
+        if (from <= to) {
             // Along the stroke, whichever way it goes, the phase running on;
             // rows outside the canvas only advance the phase. Going up, the
             // pattern laid out backwards keeps the copy in memory order.
@@ -175,10 +175,10 @@ private:
             const int phase = wrap(phase_ + skip);
             const QRgb* mask = sy > 0 ? masks_->forward.data() + phase
                                       : masks_->backward.data() + (masks_->backward.size() - 1 - phase - (to - from));
-            mask_pixels(column + from, to - from + 1, mask, colour_);
+            for (int c = first_x; c <= last_x; ++c)
+                mask_pixels(column_at(c) + from, to - from + 1, mask, colour_);
         }
-        if (period_ > 0)
-            phase_ = wrap(phase_ + count);
+        phase_ = wrap(phase_ + count);
     }
 
     void step(int x, int y, bool steep)
