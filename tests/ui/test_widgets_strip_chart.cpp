@@ -466,6 +466,34 @@ void TestStripChart::line_styles_and_widths()
     else
         QVERIFY2(best_run >= drawn_span, qPrintable(QString::number(best_run)));
 
+    // On a screen of two device pixels per pixel the line is twice as many
+    // device rows wide, at the same place, and keeps its gaps.
+    QImage hidpi(f.chart.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    hidpi.setDevicePixelRatio(2);
+    {
+        QPainter painter(&hidpi);
+        f.chart.paint_chart(painter, QRectF(f.chart.rect()));
+    }
+    int hidpi_rows = 0;
+    int hidpi_best = 0;
+    int hidpi_top = -1;
+    for (int y = 2 * plot.top(); y <= 2 * plot.bottom() + 1; ++y) {
+        const int n = count_pixels(hidpi, QRect(2 * plot.left(), y, 2 * plot.width(), 1), colour);
+        if (n > 0 && hidpi_top < 0)
+            hidpi_top = y;
+        hidpi_rows += n > 0 ? 1 : 0;
+        hidpi_best = std::max(hidpi_best, n);
+    }
+    QCOMPARE(hidpi_rows, 2 * width);
+    int top = plot.top();
+    while (count_pixels(image, QRect(plot.left(), top, plot.width(), 1), colour) == 0)
+        ++top;
+    QVERIFY2(std::abs(hidpi_top - 2 * top) <= 1, qPrintable(QStringLiteral("%1 against %2").arg(hidpi_top).arg(2 * top)));
+    if (dashed)
+        QVERIFY2(hidpi_best < 2 * drawn_span * 3 / 4, qPrintable(QString::number(hidpi_best)));
+    else
+        QVERIFY2(hidpi_best >= 2 * drawn_span, qPrintable(QString::number(hidpi_best)));
+
     // Printing (vector lines) keeps the style as a QPen dash pattern; the
     // image of the same lines through QPainter shows the same gaps.
     QImage through_painter(f.chart.size(), QImage::Format_RGB32);

@@ -195,7 +195,7 @@ void StripChart::paint_channels(QPainter& painter, const Layout& l) const
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (raster) {
-        if (!update_layer_in_place(plot, columns, grid_column))
+        if (ratio != 1.0 || !update_layer_in_place(plot, columns, grid_column))
             draw_layer_afresh(plot, ratio, grid_column);
         layer_.draw(painter, plot.topLeft(), ratio);
         painter.restore();
