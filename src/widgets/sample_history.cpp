@@ -143,16 +143,7 @@ void SampleHistory::put_raw(int channel, std::int16_t raw)
 
 std::size_t SampleHistory::first_row_from(std::int64_t time_ms) const
 {
-    std::size_t lo = 0;
-    std::size_t hi = rows_;
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (time(mid) < time_ms)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return first_row_between(time_ms, 0, rows_);
 }
 
 std::size_t SampleHistory::first_row_from(std::int64_t time_ms, std::size_t from) const
@@ -162,20 +153,22 @@ std::size_t SampleHistory::first_row_from(std::int64_t time_ms, std::size_t from
     std::size_t step = 1;
     while (lo < rows_ && time(lo) < time_ms) {
         const std::size_t probe = lo + step;
-        if (probe >= rows_ || time(probe) >= time_ms) {
-            std::size_t hi = std::min(probe, rows_);
-            ++lo;
-            while (lo < hi) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if (time(mid) < time_ms)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            return lo;
-        }
+        if (probe >= rows_ || time(probe) >= time_ms)
+            return first_row_between(time_ms, lo + 1, std::min(probe, rows_));
         lo = probe;
         step *= 2;
+    }
+    return lo;
+}
+
+std::size_t SampleHistory::first_row_between(std::int64_t time_ms, std::size_t lo, std::size_t hi) const
+{
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (time(mid) < time_ms)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return lo;
 }

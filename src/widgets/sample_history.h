@@ -100,6 +100,8 @@ private:
         return p >= times_.size() ? p - times_.size() : p;
     }
     std::vector<std::int64_t> times_;
+    // The first row in [lo, hi) stamped at or after the time (hi when none).
+    std::size_t first_row_between(std::int64_t time_ms, std::size_t lo, std::size_t hi) const;
     // Extent of the physical cells [begin, end), no wrap.
     void physical_extent(const Channel& channel, std::size_t begin, std::size_t end, Extent& e) const;
     bool summarised() const { return times_.size() % kBlockRows == 0; }
