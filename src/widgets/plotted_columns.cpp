@@ -130,8 +130,9 @@ void PlottedColumns::move_channel(const SampleHistory& history, Rows rows, int c
     // The kept line's ends, as columns of the new window: no stroke stands
     // outside them, so a channel without samples costs no search.
     const int old_first = first_stroke_[static_cast<std::size_t>(c)] - shift;
-    const int old_last =
-        last_stroke_[static_cast<std::size_t>(c)] < 0 ? -1 : last_stroke_[static_cast<std::size_t>(c)] - shift;
+    const int old_last = last_stroke_[static_cast<std::size_t>(c)] < 0
+                             ? -1
+                             : last_stroke_[static_cast<std::size_t>(c)] - shift;
     SampleHistory::Extent before = extent_between(history, c, rows.lead, bounds.front());
     for (int k = 0; k < columns_;) {
         if (k >= unchanged_from_ && k < unchanged_to_ && new_begun == old_begun) {

@@ -88,7 +88,7 @@ private:
     int columns_ = 0;
     int channels_ = 0;
     long long grid_column_ = 0;
-    int first_slot_ = 0;  // the slot of column 0
+    int first_slot_ = 0;                 // the slot of column 0
     std::vector<ColumnStroke> strokes_;  // channel after channel, each on the ring
     std::vector<int> first_stroke_;
     std::vector<int> last_stroke_;

@@ -87,7 +87,8 @@ void TestPlottedColumns::kept_strokes_match_fresh_ones()
         history.open_row(now);
         for (int c = 0; c < kChannels; ++c) {
             if (uniform(0, 5) != 0)
-                history.put_raw(c, static_cast<std::int16_t>(750 + uniform(-300, 300) + (c == 1 ? uniform(0, 1) * 4000 : 0)));
+                history.put_raw(
+                    c, static_cast<std::int16_t>(750 + uniform(-300, 300) + (c == 1 ? uniform(0, 1) * 4000 : 0)));
         }
         const long long first_column = now / span_ms - columns + 1;
         const Window w = window(history, first_column, columns, span_ms);

@@ -208,7 +208,8 @@ void TestStripChartIncremental::late_sample_joins_the_newest_row()
             const QImage a = render(p.in_place);
             const QImage b = render(p.afresh);
             if (a != b)
-                QFAIL(qPrintable(QStringLiteral("tick %1, round %2: %3").arg(t).arg(round).arg(first_difference(a, b))));
+                QFAIL(
+                    qPrintable(QStringLiteral("tick %1, round %2: %3").arg(t).arg(round).arg(first_difference(a, b))));
             if (round == 0)
                 p.both([&](StripChart& c) { c.add_sample(1, -1, 75 + 60 * std::cos(t / 5.0)); });
         }

@@ -488,7 +488,8 @@ void TestStripChart::line_styles_and_widths()
     int top = plot.top();
     while (count_pixels(image, QRect(plot.left(), top, plot.width(), 1), colour) == 0)
         ++top;
-    QVERIFY2(std::abs(hidpi_top - 2 * top) <= 1, qPrintable(QStringLiteral("%1 against %2").arg(hidpi_top).arg(2 * top)));
+    QVERIFY2(std::abs(hidpi_top - 2 * top) <= 1,
+             qPrintable(QStringLiteral("%1 against %2").arg(hidpi_top).arg(2 * top)));
     if (dashed)
         QVERIFY2(hidpi_best < 2 * drawn_span * 3 / 4, qPrintable(QString::number(hidpi_best)));
     else

@@ -87,8 +87,9 @@ class CanvasPlotter {
 public:
     CanvasPlotter(ColumnCanvas& canvas, const RasterPen& pen, int from_x, int to_x)
         : pixels_(canvas.pixels_.data()), stale_(canvas.stale_.data()), first_(canvas.first_), width_(canvas.width_),
-          height_(canvas.height_), colour_(pen.colour), pen_width_(std::max(1, pen.width)), from_x_(std::max(0, from_x)),
-          to_x_(std::min(canvas.width_, to_x)), masks_(canvas.dash_masks(pen.style, pen_width_))
+          height_(canvas.height_), colour_(pen.colour), pen_width_(std::max(1, pen.width)),
+          from_x_(std::max(0, from_x)), to_x_(std::min(canvas.width_, to_x)),
+          masks_(canvas.dash_masks(pen.style, pen_width_))
     {
         if (masks_) {
             period_ = masks_->period;
@@ -257,7 +258,7 @@ void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const Raste
 }
 
 void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const RasterPen& pen, int from_x, int to_x,
-                           bool starts_line)
+                            bool starts_line)
 {
     if (count == 0 || pixels_.empty() || from_x >= to_x)
         return;

@@ -90,9 +90,9 @@ private:
     friend class CanvasPlotter;
     int width_ = 0;
     int height_ = 0;
-    int first_ = 0;             // the kept column shown at the left edge
-    std::vector<QRgb> pixels_;  // column after column, in kept order
-    std::vector<char> stale_;   // per kept column: the image lags behind
+    int first_ = 0;                     // the kept column shown at the left edge
+    std::vector<QRgb> pixels_;          // column after column, in kept order
+    std::vector<char> stale_;           // per kept column: the image lags behind
     std::deque<DashMasks> dash_masks_;  // addresses stay while it grows
     QImage image_;
 };

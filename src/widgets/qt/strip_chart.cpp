@@ -384,8 +384,7 @@ void StripChart::find_column_rows(qint64 origin, qint64 span, int columns) const
         found = history_.first_row_from(floor_div(origin + span * k, columns), found);
         column_rows_[static_cast<std::size_t>(k)] = found;
     }
-    column_rows_[static_cast<std::size_t>(columns)] =
-        history_.first_row_after(floor_div(origin, columns) + span);
+    column_rows_[static_cast<std::size_t>(columns)] = history_.first_row_after(floor_div(origin, columns) + span);
 
     // Columns of two blocks or more start on the history's block edges, so
     // that their extents come from block summaries; a column edge then

@@ -20,8 +20,8 @@
 
 #include "widgets/column_trace.h"
 #include "widgets/history_rows.h"
-#include "widgets/qt/column_canvas.h"
 #include "widgets/plotted_columns.h"
+#include "widgets/qt/column_canvas.h"
 #include "widgets/qt/update_bracket.h"
 #include "widgets/sample_history.h"
 

@@ -12,11 +12,11 @@
 #include <tuple>
 
 #include "widgets/column_trace.h"
+#include "widgets/plotted_columns.h"
 #include "widgets/qt/column_canvas.h"
 #include "widgets/qt/plot_axes.h"
 #include "widgets/qt/strip_chart.h"
 #include "widgets/qt/tick_label.h"
-#include "widgets/plotted_columns.h"
 #include "widgets/scale_ticks.h"
 
 namespace tqv {
@@ -245,8 +245,9 @@ void StripChart::stroke_points(int channel, int from_column, int to_column, bool
         const ColumnStroke& stroke = plotted_.stroke(channel, k);
         if (stroke.empty())
             continue;
-        const int x =
-            one_per_column ? k : static_cast<int>(std::floor((plot.left() + (k + 0.5) * column_width - plot.left()) * ratio));
+        const int x = one_per_column ? k
+                                     : static_cast<int>(
+                                           std::floor((plot.left() + (k + 0.5) * column_width - plot.left()) * ratio));
         if (!(from_last && k == from_column && !stroke.is_point()))
             out.emplace_back(x, stroke.first_row);
         if (!stroke.is_point())
@@ -256,7 +257,8 @@ void StripChart::stroke_points(int channel, int from_column, int to_column, bool
 
 RasterPen StripChart::raster_pen(const Channel& channel, double ratio, qint64 grid_column) const
 {
-    RasterPen pen{qPremultiply(channel.colour.rgba()), std::max(1, static_cast<int>(std::lround(channel.line_width * ratio))),
+    RasterPen pen{qPremultiply(channel.colour.rgba()),
+                  std::max(1, static_cast<int>(std::lround(channel.line_width * ratio))),
                   kLineStyles[static_cast<std::size_t>(channel.line_style)]};
     pen.phase_origin = grid_column;
     return pen;
@@ -304,8 +306,8 @@ void StripChart::redraw_columns(int channel, int from, int to, const QRectF& plo
         ++stop;
     // The line's first point starts its first segment, which moves that
     // segment's dash pattern on by one step.
-    const bool from_line_start =
-        before < 0 || (before == plotted_.first_stroke(channel) && plotted_.stroke(channel, before).is_point());
+    const bool from_line_start = before < 0 || (before == plotted_.first_stroke(channel) &&
+                                                plotted_.stroke(channel, before).is_point());
     stroke_points(channel, std::max(0, before), std::min(columns, stop + 1), before >= 0, plot, 1.0, layer_points_);
     layer_.polyline(layer_points_.data(), layer_points_.size(), pen, from, to, from_line_start);
 }
@@ -327,9 +329,8 @@ bool StripChart::update_layer_in_place(const QRectF& plot, int columns, qint64 g
 
     // The strokes of the columns whose rows changed, and the columns whose
     // pixels may differ from the kept layer moved by the shift.
-    const PlottedColumns::Changed changed =
-        plotted_.move_to(history_, {lead_row_, &column_rows_}, grid_column, drawn_channels(),
-                         trace_geometry(plot, columns), kPenReach);
+    const PlottedColumns::Changed changed = plotted_.move_to(
+        history_, {lead_row_, &column_rows_}, grid_column, drawn_channels(), trace_geometry(plot, columns), kPenReach);
     const int left_to = changed.left_to;
     const int right_from = changed.right_from;
     if (left_to >= right_from || left_to + (columns - right_from) > columns * kMaxRedrawShare)
