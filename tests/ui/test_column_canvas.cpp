@@ -1,11 +1,13 @@
 // The chart's pixel layer against a plain model of it: vertical strokes of
 // every line style and a few widths, going down and up, partly outside the
-// canvas, before and after the canvas scrolled its ring of columns; and the
-// image drawn from it, which must show the same pixels in the same places.
+// canvas, before and after the canvas scrolled its ring of columns; sloped
+// lines against Bresenham stepped pixel by pixel; and the image drawn from
+// it, which must show the same pixels in the same places.
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
 
+#include <cstdlib>
 #include <vector>
 
 #include "widgets/qt/column_canvas.h"
@@ -64,6 +66,42 @@ void model_stroke(std::vector<QRgb>& model, int x, int y0, int y1, const RasterP
     }
 }
 
+// The model of a sloped line: Bresenham stepped pixel by pixel, the pattern
+// moving on by one per step from the phase of the first column; a steep line
+// widened sideways, a flat one upwards.
+void model_segment(std::vector<QRgb>& model, QPoint a, QPoint b, const RasterPen& pen)
+{
+    const std::vector<int> lengths = pattern(pen.style);
+    const int dx = std::abs(b.x() - a.x());
+    const int dy = std::abs(b.y() - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1;
+    const int sy = a.y() < b.y() ? 1 : -1;
+    int x = a.x();
+    int y = a.y();
+    int err = dx - dy;
+    for (long long phase = pen.phase_origin + a.x();; ++phase) {
+        if (drawn_at(lengths, pen.width, phase)) {
+            for (int i = -(pen.width - 1) / 2; i < -(pen.width - 1) / 2 + pen.width; ++i) {
+                const int px = dy > dx ? x + i : x;
+                const int py = dy > dx ? y : y + i;
+                if (px >= 0 && px < kWidth && py >= 0 && py < kHeight)
+                    model[static_cast<std::size_t>(py * kWidth + px)] = pen.colour;
+            }
+        }
+        if (x == b.x() && y == b.y())
+            break;
+        const int e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
 QString compare(ColumnCanvas& canvas, const std::vector<QRgb>& model, const QString& what)
 {
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -96,6 +134,8 @@ class TestColumnCanvas : public QObject {
 private slots:
     void strokes_match_the_model_data();
     void strokes_match_the_model();
+    void sloped_lines_match_the_model_data();
+    void sloped_lines_match_the_model();
 };
 
 void TestColumnCanvas::strokes_match_the_model_data()
@@ -159,6 +199,39 @@ void TestColumnCanvas::strokes_match_the_model()
     }
     fault = compare(canvas, model, QStringLiteral("cleared"));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestColumnCanvas::sloped_lines_match_the_model_data()
+{
+    strokes_match_the_model_data();
+}
+
+void TestColumnCanvas::sloped_lines_match_the_model()
+{
+    QFETCH(int, style);
+    QFETCH(int, width);
+    QFETCH(int, origin);
+    RasterPen pen{0xff405060, width, static_cast<Qt::PenStyle>(style)};
+    pen.phase_origin = origin;
+    // Steep and flat, every direction, two columns apart as in a chart with
+    // an empty column, and lines leaving the canvas.
+    const QPoint segments[][2] = {{{2, 3}, {4, 25}},   {{10, 28}, {12, 1}},  {{15, 5}, {35, 9}}, {{36, 20}, {6, 13}},
+                                  {{8, 14}, {3, 29}},  {{20, -9}, {27, 40}}, {{-3, 6}, {5, 12}}, {{30, 2}, {45, 26}},
+                                  {{18, 18}, {21, 6}}, {{24, 10}, {26, 11}}};
+    for (const auto& segment : segments) {
+        ColumnCanvas canvas;
+        canvas.reset(QSize(kWidth, kHeight));
+        std::vector<QRgb> model(kWidth * kHeight, 0);
+        canvas.polyline(segment, 2, pen);
+        model_segment(model, segment[0], segment[1], pen);
+        const QString fault = compare(canvas, model,
+                                      QStringLiteral("%1,%2 to %3,%4")
+                                          .arg(segment[0].x())
+                                          .arg(segment[0].y())
+                                          .arg(segment[1].x())
+                                          .arg(segment[1].y()));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
 }
 
 QTEST_MAIN(TestColumnCanvas)

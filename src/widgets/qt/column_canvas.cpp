@@ -131,6 +131,10 @@ public:
         int x = a.x();
         int y = a.y();
         int err = dx - dy;
+        if (steep) {
+            steep_runs(a, b, dx, dy, sx, sy, with_start);
+            return;
+        }
         if (with_start)
             step(x, y, steep);
         while (x != b.x() || y != b.y()) {
@@ -148,6 +152,38 @@ public:
     }
 
 private:
+    // The pixels of a steep Bresenham line fall in one run per column: each
+    // run is one vertical stroke, the same pixels and dash phases as
+    // stepping them one by one.
+    void steep_runs(QPoint a, QPoint b, int dx, int dy, int sx, int sy, bool with_start)
+    {
+        int x = a.x();
+        int y = a.y();
+        int err = dx - dy;
+        int run_x = x;
+        int run_from = y;
+        bool run_with_start = with_start;
+        while (x != b.x() || y != b.y()) {
+            const int e2 = 2 * err;
+            const int previous_y = y;
+            if (e2 > -dy) {
+                err -= dy;
+                x += sx;
+            }
+            if (e2 < dx) {
+                err += dx;
+                y += sy;
+            }
+            if (x != run_x) {
+                vertical(run_x, run_from, previous_y, run_with_start);
+                run_x = x;
+                run_from = y;
+                run_with_start = true;
+            }
+        }
+        vertical(run_x, run_from, y, run_with_start);
+    }
+
     // A vertical stroke: a contiguous fill in every column the pen covers
     // (kept column by column, that is one run of memory each).
     void vertical(int x, int y0, int y1, bool with_start)
