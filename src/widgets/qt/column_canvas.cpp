@@ -26,34 +26,81 @@ std::vector<int> dash_lengths(Qt::PenStyle style)
     }
 }
 
-// Pixels [0, n) set to the colour, four at a time where the processor allows.
-void fill_pixels(QRgb* pixels, int n, QRgb colour)
-{
-    int i = 0;
+using Pixel = ColumnCanvas::Pixel;
+
+// Pixels are written in aligned blocks of eight: a column starts on a block,
+// the first and last block of a stroke go through a mask of the rows it
+// covers. Strokes that meet in a column then store and load whole blocks
+// at the same address, which the processor forwards without waiting for
+// the memory. Dash masks are padded by a block on either side for the
+// blocks that reach past a stroke.
+constexpr int kBlock = ColumnCanvas::kBlock;
+// The pixels' vector places its first column on a block.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kBlock * sizeof(Pixel));
+
 #if defined(__SSE2__)
-    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), c);
-#endif
-    for (; i < n; ++i)
-        pixels[i] = colour;
+alignas(16) constexpr Pixel kEdges[24] = {0,      0,      0,      0,      0, 0, 0, 0, 0xffff, 0xffff, 0xffff, 0xffff,
+                                          0xffff, 0xffff, 0xffff, 0xffff, 0, 0, 0, 0, 0,      0,      0,      0};
+
+// Within a block: ones from entry `from` to before entry `to`.
+__m128i rows_mask(int from, int to)
+{
+    const __m128i from_on = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kEdges + 8 - from));
+    const __m128i below_to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kEdges + 16 - to));
+    return _mm_and_si128(from_on, below_to);
 }
 
-// Pixels [0, n) set to the colour where the mask is all ones.
-void mask_pixels(QRgb* pixels, int n, const QRgb* mask, QRgb colour)
+void blend_block(Pixel* block, __m128i mask, __m128i colour)
 {
-    int i = 0;
+    __m128i* at = reinterpret_cast<__m128i*>(block);
+    const __m128i p = _mm_load_si128(at);
+    _mm_store_si128(at, _mm_or_si128(_mm_andnot_si128(mask, p), _mm_and_si128(mask, colour)));
+}
+#endif
+
+// Rows [from, to] of a column set to the colour.
+void fill_rows(Pixel* column, int from, int to, Pixel colour)
+{
 #if defined(__SSE2__)
-    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i),
-                         _mm_or_si128(_mm_andnot_si128(m, p), _mm_and_si128(m, c)));
+    const __m128i c = _mm_set1_epi16(static_cast<short>(colour));
+    int b = from & ~(kBlock - 1);
+    const int end = to + 1;
+    if (b + kBlock >= end) {
+        blend_block(column + b, rows_mask(from - b, end - b), c);
+        return;
+    }
+    if (b < from) {
+        blend_block(column + b, rows_mask(from - b, kBlock), c);
+        b += kBlock;
+    }
+    for (; b + kBlock <= end; b += kBlock)
+        _mm_store_si128(reinterpret_cast<__m128i*>(column + b), c);
+    if (b < end)
+        blend_block(column + b, rows_mask(0, end - b), c);
+#else
+    std::fill(column + from, column + to + 1, colour);
+#endif
+}
+
+// Rows [from, to] of a column set to the colour where the mask, whose
+// entry 0 belongs to row `from`, is all ones.
+void mask_rows(Pixel* column, int from, int to, const Pixel* mask, Pixel colour)
+{
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi16(static_cast<short>(colour));
+    const int end = to + 1;
+    for (int b = from & ~(kBlock - 1); b < end; b += kBlock) {
+        __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + (b - from)));
+        if (b < from || b + kBlock > end)
+            m = _mm_and_si128(m, rows_mask(std::max(0, from - b), std::min(kBlock, end - b)));
+        blend_block(column + b, m, c);
+    }
+#else
+    for (int y = from; y <= to; ++y) {
+        if (mask[y - from])
+            column[y] = colour;
     }
 #endif
-    for (; i < n; ++i)
-        pixels[i] = (pixels[i] & ~mask[i]) | (colour & mask[i]);
 }
 
 }  // namespace
@@ -67,16 +114,21 @@ const ColumnCanvas::DashMasks* ColumnCanvas::dash_masks(Qt::PenStyle style, int 
         if (m.style == style && m.width == width)
             return &m;
     }
-    DashMasks m{style, width, 0, {}, {}};
-    std::vector<QRgb> period;
+    DashMasks m{style, width, 0, 0, {}, {}};
+    std::vector<Pixel> period;
     for (std::size_t i = 0; i < lengths.size(); ++i)
-        period.insert(period.end(), static_cast<std::size_t>(lengths[i] * width), i % 2 == 0 ? ~QRgb(0) : 0);
+        period.insert(period.end(), static_cast<std::size_t>(lengths[i] * width), i % 2 == 0 ? Pixel(0xffff) : 0);
     m.period = static_cast<int>(period.size());
     const std::size_t length = period.size() + static_cast<std::size_t>(height_);
+    m.length = length;
     for (std::size_t i = 0; i < length; ++i) {
         m.forward.push_back(period[i % period.size()]);
         m.backward.push_back(period[(length - 1 - i) % period.size()]);
     }
+    m.forward.insert(m.forward.begin(), kBlock, 0);
+    m.backward.insert(m.backward.begin(), kBlock, 0);
+    m.forward.resize(length + 2 * kBlock, 0);
+    m.backward.resize(length + 2 * kBlock, 0);
     dash_masks_.push_back(std::move(m));
     return &dash_masks_.back();
 }
@@ -87,8 +139,8 @@ class CanvasPlotter {
 public:
     CanvasPlotter(ColumnCanvas& canvas, const RasterPen& pen, int from_x, int to_x)
         : pixels_(canvas.pixels_.data()), stale_(canvas.stale_.data()), first_(canvas.first_), width_(canvas.width_),
-          height_(canvas.height_), colour_(pen.colour), pen_width_(std::max(1, pen.width)),
-          from_x_(std::max(0, from_x)), to_x_(std::min(canvas.width_, to_x)),
+          height_(canvas.height_), stride_(canvas.stride_), colour_(canvas.colour_index(pen.colour)),
+          pen_width_(std::max(1, pen.width)), from_x_(std::max(0, from_x)), to_x_(std::min(canvas.width_, to_x)),
           masks_(canvas.dash_masks(pen.style, pen_width_))
     {
         if (masks_) {
@@ -201,7 +253,7 @@ private:
         const int to = std::min(height_ - 1, top + count - 1);
         if (period_ == 0) {
             for (int c = first_x; from <= to && c <= last_x; ++c)
-                fill_pixels(column_at(c) + from, to - from + 1, colour_);
+                fill_rows(column_at(c), from, to, colour_);
             return;
         }
         if (from <= to) {
@@ -210,17 +262,17 @@ private:
             // pattern laid out backwards keeps the copy in memory order.
             const int skip = sy > 0 ? from - first_y : first_y - to;
             const int phase = wrap(phase_ + skip);
-            const QRgb* mask = sy > 0 ? masks_->forward.data() + phase
-                                      : masks_->backward.data() + (masks_->backward.size() - 1 - phase - (to - from));
+            const Pixel* mask = sy > 0 ? masks_->forward.data() + kBlock + phase
+                                       : masks_->backward.data() + kBlock + (masks_->length - 1 - phase - (to - from));
             for (int c = first_x; c <= last_x; ++c)
-                mask_pixels(column_at(c) + from, to - from + 1, mask, colour_);
+                mask_rows(column_at(c), from, to, mask, colour_);
         }
         phase_ = wrap(phase_ + count);
     }
 
     void step(int x, int y, bool steep)
     {
-        if (period_ == 0 || masks_->forward[static_cast<std::size_t>(phase_)]) {
+        if (period_ == 0 || masks_->forward[static_cast<std::size_t>(kBlock + phase_)]) {
             const int first = -(pen_width_ - 1) / 2;
             for (int i = first; i < first + pen_width_; ++i) {
                 if (steep)
@@ -253,21 +305,21 @@ private:
     // The pixels of column x, marked as drawn on. The canvas is read
     // through copies of its pointers and sizes: stores through them could
     // otherwise alias the canvas's members and force reloads.
-    QRgb* column_at(int x) const
+    Pixel* column_at(int x) const
     {
-        int k = x + first_;
-        if (k >= width_)
-            k -= width_;
+        const std::ptrdiff_t k = kept_column(x);
         stale_[k] = 1;
-        return pixels_ + static_cast<std::ptrdiff_t>(k) * height_;
+        return pixels_ + k * stride_;
     }
+    std::ptrdiff_t kept_column(int x) const { return x + first_ >= width_ ? x + first_ - width_ : x + first_; }
 
-    QRgb* const pixels_;
+    Pixel* const pixels_;
     char* const stale_;
     const int first_;
     const int width_;
     const int height_;
-    QRgb colour_;
+    const std::ptrdiff_t stride_;
+    Pixel colour_;
     int pen_width_;
     int from_x_;
     int to_x_;
@@ -283,9 +335,22 @@ void ColumnCanvas::reset(QSize size)
     if (std::max(0, size.height()) != height_)
         dash_masks_.clear();  // laid out over the height
     height_ = std::max(0, size.height());
+    stride_ = (height_ + kBlock - 1) / kBlock * kBlock;
     first_ = 0;
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    palette_.assign(1, 0);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(stride_), 0);
     stale_.assign(static_cast<std::size_t>(width_), 1);
+}
+
+ColumnCanvas::Pixel ColumnCanvas::colour_index(QRgb colour)
+{
+    for (std::size_t i = 1; i < palette_.size(); ++i) {
+        if (palette_[i] == colour)
+            return static_cast<Pixel>(i);
+    }
+    if (palette_.size() <= 0xffff)
+        palette_.push_back(colour);
+    return static_cast<Pixel>(palette_.size() - 1);
 }
 
 void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const RasterPen& pen)
@@ -339,7 +404,7 @@ void ColumnCanvas::update_image(qreal device_pixel_ratio)
     constexpr int kTile = 32;
     uchar* const bits = image_.bits();
     const qsizetype bytes_per_line = image_.bytesPerLine();
-    const std::size_t column_step = static_cast<std::size_t>(height_);
+    const std::size_t column_step = static_cast<std::size_t>(stride_);
     for (int x0 = 0; x0 < width_;) {
         if (!stale_[static_cast<std::size_t>(x0)]) {
             ++x0;
@@ -348,12 +413,13 @@ void ColumnCanvas::update_image(qreal device_pixel_ratio)
         int count = 0;
         while (x0 + count < width_ && count < kTile && stale_[static_cast<std::size_t>(x0 + count)])
             stale_[static_cast<std::size_t>(x0 + count++)] = 0;
-        const QRgb* tile = pixels_.data() + static_cast<std::size_t>(x0) * column_step;
+        const Pixel* tile = pixels_.data() + static_cast<std::size_t>(x0) * column_step;
+        const QRgb* const palette = palette_.data();
         for (int y = 0; y < height_; ++y) {
             QRgb* row = reinterpret_cast<QRgb*>(bits + y * bytes_per_line) + x0;
-            const QRgb* source = tile + y;
+            const Pixel* source = tile + y;
             for (int i = 0; i < count; ++i, source += column_step)
-                row[i] = *source;
+                row[i] = palette[*source];
         }
         x0 += count;
     }

@@ -6,6 +6,10 @@
 // channels times one per pixel column. QPainter's line rasteriser spends most
 // of a repaint on them; kept column by column, a vertical stroke is one
 // contiguous fill. Printers and other vector devices still get QPainter lines.
+//
+// A pixel is kept as the number of its colour in a palette: a chart has a
+// few dozen colours, and half the bytes per pixel halve what a redraw moves
+// through the memory for its many short strokes.
 #pragma once
 
 #include <QImage>
@@ -13,6 +17,7 @@
 #include <QPoint>
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -34,7 +39,11 @@ struct RasterPen {
 // drawn on are turned into the image again.
 class ColumnCanvas {
 public:
-    // Clears the canvas to transparent at the given size.
+    using Pixel = std::uint16_t;      // a palette entry; 0 is transparent
+    static constexpr int kBlock = 8;  // pixels written at a time
+
+    // Clears the canvas to transparent at the given size, and forgets the
+    // colours drawn so far.
     void reset(QSize size);
     QSize size() const { return {width_, height_}; }
 
@@ -51,7 +60,7 @@ public:
     // Clears the columns [from_x, to_x).
     void clear_columns(int from_x, int to_x);
 
-    QRgb pixel(int x, int y) const { return pixels_[index(x, y)]; }
+    QRgb pixel(int x, int y) const { return palette_[pixels_[index(x, y)]]; }
     // Draws the canvas with its top left corner at `at`, as an image of
     // the given device pixel ratio.
     void draw(QPainter& painter, QPointF at, qreal device_pixel_ratio);
@@ -68,10 +77,14 @@ private:
     }
     std::size_t index(int x, int y) const
     {
-        return static_cast<std::size_t>(kept_column(x)) * static_cast<std::size_t>(height_) +
+        return static_cast<std::size_t>(kept_column(x)) * static_cast<std::size_t>(stride_) +
                static_cast<std::size_t>(y);
     }
     void touched(int x) { stale_[static_cast<std::size_t>(kept_column(x))] = 1; }
+    // The palette entry of a colour, added when new. Up to 65535 colours
+    // between resets (a chart has one per channel); any beyond are drawn in
+    // the last one.
+    Pixel colour_index(QRgb colour);
 
     // A dash pattern laid out over the canvas height and one period more,
     // forwards and backwards, so that a dashed stroke is one masked copy
@@ -80,8 +93,9 @@ private:
         Qt::PenStyle style;
         int width;
         int period;
-        std::vector<QRgb> forward;   // [m]: the mask of phase m
-        std::vector<QRgb> backward;  // [m]: the mask of phase (size - 1 - m)
+        std::size_t length;           // one period and the canvas height
+        std::vector<Pixel> forward;   // [kBlock + m]: the mask of phase m
+        std::vector<Pixel> backward;  // [kBlock + m]: the mask of phase (length - 1 - m)
     };
     const DashMasks* dash_masks(Qt::PenStyle style, int width);
     // Turns the kept columns drawn on since the last time into the image.
@@ -90,8 +104,10 @@ private:
     friend class CanvasPlotter;
     int width_ = 0;
     int height_ = 0;
+    int stride_ = 0;                    // pixels from one column to the next: whole blocks
     int first_ = 0;                     // the kept column shown at the left edge
-    std::vector<QRgb> pixels_;          // column after column, in kept order
+    std::vector<Pixel> pixels_;         // column after column, in kept order, aligned to blocks
+    std::vector<QRgb> palette_{0};      // premultiplied; [0] transparent
     std::vector<char> stale_;           // per kept column: the image lags behind
     std::deque<DashMasks> dash_masks_;  // addresses stay while it grows
     QImage image_;
