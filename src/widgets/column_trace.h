@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct TraceGeometry {
     // Device pixel rows: counted from y `top`, `ratio` rows per unit.
     double top = 0;
     double ratio = 1;
+
+    bool operator==(const TraceGeometry&) const = default;
 };
 
 // The y coordinate of a raw sample, pulled into [y_low, y_high].
@@ -52,6 +55,29 @@ inline int pixel_row(double y, const TraceGeometry& g)
     return i - (v < i ? 1 : 0);
 }
 
+// The device pixel rows of raw samples. A redraw turns hundreds of
+// thousands of samples into rows, and the float arithmetic of each would be
+// much of its cost: the rows of the values around the plot are worked out
+// once per geometry and looked up; any other value is worked out.
+class RowScale {
+public:
+    RowScale() : RowScale(TraceGeometry{}) {}
+    explicit RowScale(const TraceGeometry& g);
+    const TraceGeometry& geometry() const { return g_; }
+    std::int16_t row(std::int16_t raw) const
+    {
+        const auto i = static_cast<std::size_t>(static_cast<unsigned>(raw - lo_));
+        return i < rows_.size() ? rows_[i] : worked_out(raw);
+    }
+
+private:
+    std::int16_t worked_out(std::int16_t raw) const;
+
+    TraceGeometry g_;
+    int lo_ = 0;                      // the raw value of rows_[0]
+    std::vector<std::int16_t> rows_;  // of lo_, lo_ + 1, ...
+};
+
 // What the line draws in one pixel column: no value, one (a point), or two
 // (a stroke from the first to the second), as raw samples in drawing order,
 // with the device pixel rows they fall on.
@@ -72,7 +98,7 @@ struct ColumnStroke {
 // depends on these two columns only: a column keeps its stroke wherever
 // the window lies.
 ColumnStroke column_stroke(const SampleHistory::Extent& extent, const SampleHistory::Extent& before,
-                           const TraceGeometry& g);
+                           const RowScale& rows);
 
 // Replaces `out` with the points of the first `columns` extents; `before`
 // is the extent of the column left of the first.

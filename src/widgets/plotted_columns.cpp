@@ -33,6 +33,7 @@ void PlottedColumns::plot_all(const SampleHistory& history, Rows rows, long long
     columns_ = std::max<int>(1, static_cast<int>(bounds.size()) - 1);
     channels_ = static_cast<int>(drawn.size());
     set_grid_column(grid_column);
+    use_geometry(geometry);
     strokes_.assign(static_cast<std::size_t>(channels_) * static_cast<std::size_t>(columns_), ColumnStroke{});
     first_stroke_.assign(static_cast<std::size_t>(channels_), -1);
     last_stroke_.assign(static_cast<std::size_t>(channels_), -1);
@@ -54,7 +55,7 @@ void PlottedColumns::plot_all(const SampleHistory& history, Rows rows, long long
         SampleHistory::Extent before = extent_between(history, c, rows.lead, bounds.front());
         for (int k = 0; k < columns_; ++k) {
             const SampleHistory::Extent& e = extents[static_cast<std::size_t>(k)];
-            const ColumnStroke stroke = column_stroke(e, before, geometry);
+            const ColumnStroke stroke = column_stroke(e, before, row_scale_);
             before = e;
             strokes_[at(c, slot(k))] = stroke;
             if (stroke.empty())
@@ -73,6 +74,7 @@ PlottedColumns::Changed PlottedColumns::move_to(const SampleHistory& history, Ro
     const std::vector<std::size_t>& bounds = *rows.bounds;
     const int shift = static_cast<int>(std::clamp<long long>(grid_column - grid_column_, 0, columns_));
     set_grid_column(grid_column);
+    use_geometry(geometry);
     // The new column k takes the slot of the old column k + shift; the
     // columns that come in take the slots of those that left.
     const std::uint64_t dropped = history.rows_dropped();
@@ -101,15 +103,15 @@ PlottedColumns::Changed PlottedColumns::move_to(const SampleHistory& history, Ro
     Changed changed{0, shift > 0 ? columns_ - shift - reach : columns_};
     for (int c = 0; c < channels_; ++c) {
         if (drawn[static_cast<std::size_t>(c)])
-            move_channel(history, rows, c, shift, geometry, reach, changed);
+            move_channel(history, rows, c, shift, reach, changed);
     }
     changed.right_from = std::max(0, changed.right_from);
     changed.left_to = std::min(columns_, changed.left_to);
     return changed;
 }
 
-void PlottedColumns::move_channel(const SampleHistory& history, Rows rows, int c, int shift,
-                                  const TraceGeometry& geometry, int reach, Changed& changed)
+void PlottedColumns::move_channel(const SampleHistory& history, Rows rows, int c, int shift, int reach,
+                                  Changed& changed)
 {
     const std::vector<std::size_t>& bounds = *rows.bounds;
     // Whether the kept line had begun before the old column `shift`, now
@@ -167,7 +169,7 @@ void PlottedColumns::move_channel(const SampleHistory& history, Rows rows, int c
                                             ? extent_between(history, c, bounds[static_cast<std::size_t>(k)],
                                                              bounds[static_cast<std::size_t>(k) + 1])
                                             : extent_of(kept);
-        kept = column_stroke(e, before, geometry);
+        kept = column_stroke(e, before, row_scale_);
         before = e;
         const ColumnStroke& now = kept;
         const bool differs = !now.same_values(old) || (!now.empty() && new_begun != old_begun);

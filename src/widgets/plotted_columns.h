@@ -80,11 +80,18 @@ private:
         return static_cast<std::size_t>(channel) * static_cast<std::size_t>(columns_) + slot;
     }
     // Brings one channel's strokes up to date; see move_to.
-    void move_channel(const SampleHistory& history, Rows rows, int channel, int shift, const TraceGeometry& geometry,
-                      int reach, Changed& changed);
+    void move_channel(const SampleHistory& history, Rows rows, int channel, int shift, int reach, Changed& changed);
     // The smallest and largest sample of a stroke, as its extent.
     static SampleHistory::Extent extent_of(const ColumnStroke& stroke);
 
+    // Sets the geometry the strokes' rows are worked out in.
+    void use_geometry(const TraceGeometry& geometry)
+    {
+        if (!(geometry == row_scale_.geometry()))
+            row_scale_ = RowScale(geometry);
+    }
+
+    RowScale row_scale_;
     int columns_ = 0;
     int channels_ = 0;
     long long grid_column_ = 0;

@@ -1,11 +1,15 @@
 // The strokes a chart keeps from repaint to repaint against strokes worked
 // out afresh for the same window: a window moving on over a history that
 // grows, gives rows away inside the window, gets samples late and leaves
-// gaps must keep exactly the strokes a fresh start would make. Run under the
+// gaps must keep exactly the strokes a fresh start would make; and the rows
+// looked up for samples against rows worked out. Run under the
 // sanitizers too, where the ring's indexing is checked at every access.
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -50,6 +54,8 @@ class TestPlottedColumns : public QObject {
 private slots:
     void kept_strokes_match_fresh_ones_data();
     void kept_strokes_match_fresh_ones();
+    void looked_up_rows_match_worked_out_ones_data();
+    void looked_up_rows_match_worked_out_ones();
 };
 
 void TestPlottedColumns::kept_strokes_match_fresh_ones_data()
@@ -128,6 +134,47 @@ void TestPlottedColumns::kept_strokes_match_fresh_ones()
             history.put_raw(0, static_cast<std::int16_t>(uniform(0, 1500)));
     }
     QVERIFY(moved > 2000);
+}
+
+void TestPlottedColumns::looked_up_rows_match_worked_out_ones_data()
+{
+    QTest::addColumn<double>("y_min");
+    QTest::addColumn<double>("y_max");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("0 to 150, 300 pixels") << 0.0 << 150.0 << 10.0 << 300.0 << 1.0;
+    QTest::newRow("fractional top, two device pixels each") << -20.0 << 130.0 << 7.5 << 251.0 << 2.0;
+    QTest::newRow("narrow scale, tall plot") << 99.5 << 100.5 << 0.0 << 1000.0 << 1.0;
+    QTest::newRow("scale wider than the samples") << -3000.0 << 3000.0 << 4.0 << 200.0 << 1.0;
+    QTest::newRow("scale beyond the lookup") << 0.0 << 2000.0 << 0.0 << 400.0 << 1.5;
+    QTest::newRow("no height") << 0.0 << 150.0 << 10.0 << 0.0 << 1.0;
+    QTest::newRow("minimum equal to maximum") << 50.0 << 50.0 << 0.0 << 300.0 << 1.0;
+}
+
+void TestPlottedColumns::looked_up_rows_match_worked_out_ones()
+{
+    QFETCH(double, y_min);
+    QFETCH(double, y_max);
+    QFETCH(double, top);
+    QFETCH(double, height);
+    QFETCH(double, ratio);
+    TraceGeometry g;
+    g.bottom = top + height;
+    g.y_min = y_min;
+    g.y_scale = height / (y_max - y_min);
+    g.y_low = top - height;
+    g.y_high = g.bottom + height;
+    g.top = top;
+    g.ratio = ratio;
+    const RowScale scale(g);
+    for (int raw = std::numeric_limits<std::int16_t>::min() + 1; raw <= std::numeric_limits<std::int16_t>::max();
+         ++raw) {
+        const auto r = static_cast<std::int16_t>(raw);
+        const int want = std::clamp(pixel_row(trace_y(r, g), g), INT16_MIN + 1, INT16_MAX);
+        if (scale.row(r) != want)
+            QFAIL(qPrintable(QStringLiteral("raw %1: row %2, worked out %3").arg(raw).arg(scale.row(r)).arg(want)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPlottedColumns)
