@@ -8,18 +8,19 @@ void StatusBox::apply_limit()
 {
     if (text_.size() <= kLimit)
         return;
-    text_.erase(0, text_.size() - kLimit);
+    const std::string cut = text_.substr(0, text_.size() - kLimit);
+    text_.erase(0, cut.size());
     if (caret_ > text_.size())
         caret_ = text_.size();
     if (on_change)
-        on_change(true, {});
+        on_change({false, cut, {}});
 }
 
 void StatusBox::append(std::string_view text)
 {
     text_.append(text);
     if (on_change)
-        on_change(false, text);
+        on_change({false, {}, text});
 }
 
 void StatusBox::clear()
@@ -27,7 +28,7 @@ void StatusBox::clear()
     text_.clear();
     caret_ = 0;
     if (on_change)
-        on_change(true, {});
+        on_change({true, {}, {}});
 }
 
 std::string StatusBox::line(const DateTime& t, std::string_view text)

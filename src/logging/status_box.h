@@ -27,9 +27,15 @@ public:
     // A status line: date text, blank, time text, the writer's text, CR LF.
     static std::string line(const DateTime& t, std::string_view text);
 
-    // Told of every change: `replaced` when the text was cut (show it anew),
-    // otherwise `appended` holds what was added at the end.
-    std::function<void(bool replaced, std::string_view appended)> on_change;
+    // One change of the text: replaced as a whole (show it anew), or cut
+    // at the front (`cut` holds what went), or `appended` at the end.
+    struct Change {
+        bool replaced = false;
+        std::string_view cut;
+        std::string_view appended;
+    };
+    // Told of every change, after it was made.
+    std::function<void(const Change&)> on_change;
 
 private:
     std::string text_;

@@ -74,7 +74,7 @@ void StationStatusSinkTest::events_reach_status_box_measurement_log_and_event_lo
     // When each status line appears, count the lines already in the two files:
     // an event's status line comes before its log lines.
     QList<QPair<int, int>> counts_at_status_line;
-    fx.st().status.on_change = [&](bool, std::string_view) {
+    fx.st().status.on_change = [&](const StatusBox::Change&) {
         const int events = QFile::exists(fx.event_path()) ? static_cast<int>(fx.event_lines().size()) : 0;
         counts_at_status_line << qMakePair(static_cast<int>(fx.slg_lines(0).size()), events);
     };

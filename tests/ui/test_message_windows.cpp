@@ -187,6 +187,19 @@ void TestMessageWindows::status_box_view_follows_appends_and_cuts()
 
     box.append("03-07-2024 14:05:11 after the cut\r\n");
     QVERIFY(view.toPlainText().endsWith(QStringLiteral("xx\n03-07-2024 14:05:11 after the cut\n")));
+
+    // A full box cut at every line, as the station writes it: the view keeps
+    // showing exactly the box's text, also when a cut falls inside a
+    // character of two or three bytes or between CR and LF.
+    box.clear();
+    const std::string lines[] = {"03-07-2024 14:05:12 Ölnebel Maschinenraum\r\n", "03-07-2024 14:05:13 x\r\n",
+                                 "03-07-2024 14:05:14 Temp. 85 °C – Lager 3\r\n", "\r\n"};
+    for (int i = 0; i < 2600; ++i) {
+        box.apply_limit();
+        box.append(lines[i % 4]);
+        if (i > 2500 || i % 97 == 0)
+            QCOMPARE(view.toPlainText(), StatusBoxView::display_text(box.text()));
+    }
 }
 
 void TestMessageWindows::status_box_view_scrolls_only_when_the_caret_is_at_the_end()

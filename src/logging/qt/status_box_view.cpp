@@ -15,9 +15,9 @@ StatusBoxView::StatusBoxView(StatusBox& box, QWidget* parent) : QPlainTextEdit(p
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(false);  // the text only grows and is cut; no history to keep
     setPlainText(display_text(box_.text()));
-    box_.on_change = [view = QPointer<StatusBoxView>(this)](bool replaced, std::string_view appended) {
+    box_.on_change = [view = QPointer<StatusBoxView>(this)](const StatusBox::Change& change) {
         if (view)
-            view->box_changed(replaced, appended);
+            view->box_changed(change);
     };
 }
 
@@ -29,14 +29,24 @@ QString StatusBoxView::display_text(std::string_view text)
     return s;
 }
 
-void StatusBoxView::box_changed(bool replaced, std::string_view appended)
+void StatusBoxView::box_changed(const StatusBox::Change& change)
 {
-    if (replaced) {
-        setPlainText(display_text(box_.text()));
-    } else if (!appended.empty()) {
+    // A full box is cut at every line written: dropping the characters that
+    // went keeps that from laying out all 60000 characters anew each time.
+    // A cut inside a character shows differently as a whole, so the text is
+    // then shown anew.
+    const std::string& text = box_.text();
+    const bool cut_inside_character = !text.empty() && (static_cast<unsigned char>(text.front()) & 0xC0) == 0x80;
+    if (change.replaced || (!change.cut.empty() && cut_inside_character)) {
+        setPlainText(display_text(text));
+    } else if (!change.cut.empty()) {
+        QTextCursor front(document());
+        front.setPosition(static_cast<int>(display_text(change.cut).size()), QTextCursor::KeepAnchor);
+        front.removeSelectedText();
+    } else if (!change.appended.empty()) {
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        end.insertText(display_text(appended));
+        end.insertText(display_text(change.appended));
     }
     // Writers move the caret after they have appended, so look at it once
     // they are done.

@@ -1,6 +1,6 @@
 // The main window's status box `Text_status`: shows the station's StatusBox
 // and follows every change of it: new lines are added at the end, a cut
-// shows the text anew, and the view scrolls to the newest line whenever the
+// drops what went at the front, and the view scrolls to the newest line whenever the
 // writer put the caret at the end. A double click asks for the enlarged
 // status window.
 #pragma once
@@ -8,9 +8,9 @@
 #include <QPlainTextEdit>
 #include <string_view>
 
-namespace tqv {
+#include "logging/status_box.h"
 
-class StatusBox;
+namespace tqv {
 
 class StatusBoxView : public QPlainTextEdit {
     Q_OBJECT
@@ -29,7 +29,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void box_changed(bool replaced, std::string_view appended);
+    void box_changed(const StatusBox::Change& change);
     void follow_caret();
 
     StatusBox& box_;
