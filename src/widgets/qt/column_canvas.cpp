@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -114,7 +115,7 @@ const ColumnCanvas::DashMasks* ColumnCanvas::dash_masks(Qt::PenStyle style, int 
         if (m.style == style && m.width == width)
             return &m;
     }
-    DashMasks m{style, width, 0, 0, {}, {}};
+    DashMasks m{style, width, 0, 0, {}, {}, {}};
     std::vector<Pixel> period;
     for (std::size_t i = 0; i < lengths.size(); ++i)
         period.insert(period.end(), static_cast<std::size_t>(lengths[i] * width), i % 2 == 0 ? Pixel(0xffff) : 0);
@@ -125,6 +126,10 @@ const ColumnCanvas::DashMasks* ColumnCanvas::dash_masks(Qt::PenStyle style, int 
         m.forward.push_back(period[i % period.size()]);
         m.backward.push_back(period[(length - 1 - i) % period.size()]);
     }
+    // A stroke moves the phase on by up to three canvas heights (values
+    // off the plot are pulled in to one height above and below it).
+    for (int i = 0; i < 2 * m.period + 3 * height_ + 2; ++i)
+        m.phases.push_back(i % m.period);
     m.forward.insert(m.forward.begin(), kBlock, 0);
     m.backward.insert(m.backward.begin(), kBlock, 0);
     m.forward.resize(length + 2 * kBlock, 0);
@@ -145,6 +150,7 @@ public:
     {
         if (masks_) {
             period_ = masks_->period;
+            phases_ = masks_->phases;
             const long long o = pen.phase_origin % period_;
             origin_ = static_cast<int>(o < 0 ? o + period_ : o);
         }
@@ -294,10 +300,8 @@ private:
     // A phase into [0, period); mostly it is there already or one period on.
     int wrap(int phase) const
     {
-        if (phase >= 0 && phase < period_)
-            return phase;
-        if (phase >= period_ && phase < 2 * period_)
-            return phase - period_;
+        if (static_cast<unsigned>(phase) < phases_.size())
+            return phases_[static_cast<std::size_t>(phase)];
         const int r = phase % period_;
         return r < 0 ? r + period_ : r;
     }
@@ -324,8 +328,9 @@ private:
     int from_x_;
     int to_x_;
     const ColumnCanvas::DashMasks* masks_;  // null: solid
-    int period_ = 0;                        // 0: solid
-    int origin_ = 0;                        // the phase at column 0
+    std::span<const int> phases_;
+    int period_ = 0;  // 0: solid
+    int origin_ = 0;  // the phase at column 0
     int phase_ = 0;
 };
 

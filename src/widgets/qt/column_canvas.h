@@ -96,6 +96,7 @@ private:
         std::size_t length;           // one period and the canvas height
         std::vector<Pixel> forward;   // [kBlock + m]: the mask of phase m
         std::vector<Pixel> backward;  // [kBlock + m]: the mask of phase (length - 1 - m)
+        std::vector<int> phases;      // [i]: i modulo the period, for the phases a stroke reaches
     };
     const DashMasks* dash_masks(Qt::PenStyle style, int width);
     // Turns the kept columns drawn on since the last time into the image.
