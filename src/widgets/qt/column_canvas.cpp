@@ -143,9 +143,9 @@ const ColumnCanvas::DashMasks* ColumnCanvas::dash_masks(Qt::PenStyle style, int 
 class CanvasPlotter {
 public:
     CanvasPlotter(ColumnCanvas& canvas, const RasterPen& pen, int from_x, int to_x)
-        : pixels_(canvas.pixels_.data()), stale_(canvas.stale_.data()), first_(canvas.first_), width_(canvas.width_),
-          height_(canvas.height_), stride_(canvas.stride_), colour_(canvas.colour_index(pen.colour)),
-          pen_width_(std::max(1, pen.width)), from_x_(std::max(0, from_x)), to_x_(std::min(canvas.width_, to_x)),
+        : pixels_(canvas.pixels_.data()), first_(canvas.first_), width_(canvas.width_), height_(canvas.height_),
+          stride_(canvas.stride_), colour_(canvas.colour_index(pen.colour)), pen_width_(std::max(1, pen.width)),
+          from_x_(std::max(0, from_x)), to_x_(std::min(canvas.width_, to_x)),
           masks_(canvas.dash_masks(pen.style, pen_width_))
     {
         if (masks_) {
@@ -306,19 +306,14 @@ private:
         return r < 0 ? r + period_ : r;
     }
 
-    // The pixels of column x, marked as drawn on. The canvas is read
-    // through copies of its pointers and sizes: stores through them could
-    // otherwise alias the canvas's members and force reloads.
-    Pixel* column_at(int x) const
-    {
-        const std::ptrdiff_t k = kept_column(x);
-        stale_[k] = 1;
-        return pixels_ + k * stride_;
-    }
+    // The pixels of column x (the polyline marked its columns stale). The
+    // canvas is read through copies of its pointers and sizes: stores
+    // through them could otherwise alias the canvas's members and force
+    // reloads.
+    Pixel* column_at(int x) const { return pixels_ + kept_column(x) * stride_; }
     std::ptrdiff_t kept_column(int x) const { return x + first_ >= width_ ? x + first_ - width_ : x + first_; }
 
     Pixel* const pixels_;
-    char* const stale_;
     const int first_;
     const int width_;
     const int height_;
@@ -368,6 +363,15 @@ void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const Raste
 {
     if (count == 0 || pixels_.empty() || from_x >= to_x)
         return;
+    // The columns the line may touch turn stale at once, rather than one
+    // mark per stroke in the plotter's inner loop.
+    const auto [left, right] = std::minmax_element(points, points + count,
+                                                   [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+    const int reach = std::max(1, pen.width);
+    const int stale_from = std::clamp(left->x() - reach, std::max(0, from_x), std::min(width_, to_x));
+    const int stale_to = std::clamp(right->x() + reach + 1, stale_from, std::min(width_, to_x));
+    for (int x = stale_from; x < stale_to; ++x)
+        touched(x);
     CanvasPlotter plotter(*this, pen, from_x, to_x);
     if (count == 1) {
         plotter.segment(points[0], points[0], true);
