@@ -181,49 +181,32 @@ public:
             return;
         }
         // Bresenham; a steep line is widened sideways, a flat one upwards.
-        const int dx = std::abs(b.x() - a.x());
-        const int dy = std::abs(b.y() - a.y());
-        const int sx = a.x() < b.x() ? 1 : -1;
-        const int sy = a.y() < b.y() ? 1 : -1;
-        const bool steep = dy > dx;
-        int x = a.x();
-        int y = a.y();
-        int err = dx - dy;
-        if (steep) {
-            steep_runs(a, b, dx, dy, sx, sy, with_start);
+        LineWalk walk(a, b);
+        if (walk.steep()) {
+            steep_runs(walk, with_start);
             return;
         }
         if (with_start)
-            step(x, y, steep);
-        while (x != b.x() || y != b.y()) {
-            const int e2 = 2 * err;
-            if (e2 > -dy) {
-                err -= dy;
-                x += sx;
-            }
-            if (e2 < dx) {
-                err += dx;
-                y += sy;
-            }
-            step(x, y, steep);
+            flat_step(walk.x, walk.y);
+        while (!walk.done()) {
+            walk.step();
+            flat_step(walk.x, walk.y);
         }
     }
 
 private:
-    // The pixels of a steep Bresenham line fall in one run per column: each
-    // run is one vertical stroke, the same pixels and dash phases as
-    // stepping them one by one.
-    void steep_runs(QPoint a, QPoint b, int dx, int dy, int sx, int sy, bool with_start)
-    {
-        int x = a.x();
-        int y = a.y();
-        int err = dx - dy;
-        int run_x = x;
-        int run_from = y;
-        bool run_with_start = with_start;
-        while (x != b.x() || y != b.y()) {
+    // A Bresenham line from a to b, one pixel per step.
+    struct LineWalk {
+        LineWalk(QPoint a, QPoint b)
+            : x(a.x()), y(a.y()), end_x(b.x()), end_y(b.y()), dx(std::abs(b.x() - a.x())), dy(std::abs(b.y() - a.y())),
+              sx(a.x() < b.x() ? 1 : -1), sy(a.y() < b.y() ? 1 : -1), err(dx - dy)
+        {
+        }
+        bool steep() const { return dy > dx; }
+        bool done() const { return x == end_x && y == end_y; }
+        void step()
+        {
             const int e2 = 2 * err;
-            const int previous_y = y;
             if (e2 > -dy) {
                 err -= dy;
                 x += sx;
@@ -232,14 +215,31 @@ private:
                 err += dx;
                 y += sy;
             }
-            if (x != run_x) {
+        }
+        int x, y;
+        const int end_x, end_y, dx, dy, sx, sy;
+        int err;
+    };
+
+    // The pixels of a steep line fall in one run per column: each run is
+    // one vertical stroke, the same pixels and dash phases as stepping them
+    // one by one.
+    void steep_runs(LineWalk walk, bool with_start)
+    {
+        int run_x = walk.x;
+        int run_from = walk.y;
+        bool run_with_start = with_start;
+        while (!walk.done()) {
+            const int previous_y = walk.y;
+            walk.step();
+            if (walk.x != run_x) {
                 vertical(run_x, run_from, previous_y, run_with_start);
-                run_x = x;
-                run_from = y;
+                run_x = walk.x;
+                run_from = walk.y;
                 run_with_start = true;
             }
         }
-        vertical(run_x, run_from, y, run_with_start);
+        vertical(run_x, run_from, walk.y, run_with_start);
     }
 
     // A vertical stroke: a contiguous fill in every column the pen covers
@@ -276,16 +276,13 @@ private:
         phase_ = wrap(phase_ + count);
     }
 
-    void step(int x, int y, bool steep)
+    // One pixel of a flat line, widened upwards.
+    void flat_step(int x, int y)
     {
         if (period_ == 0 || masks_->forward[static_cast<std::size_t>(kBlock + phase_)]) {
             const int first = -(pen_width_ - 1) / 2;
-            for (int i = first; i < first + pen_width_; ++i) {
-                if (steep)
-                    plot(x + i, y);
-                else
-                    plot(x, y + i);
-            }
+            for (int i = first; i < first + pen_width_; ++i)
+                plot(x, y + i);
         }
         if (period_ > 0 && ++phase_ == period_)
             phase_ = 0;
