@@ -227,6 +227,17 @@ void TestMessageWindows::status_box_view_scrolls_only_when_the_caret_is_at_the_e
     box.append("03-07-2024 14:05:11 Evaluator 1 not connected\r\n");
     box.caret_to_end();
     QTRY_VERIFY(bar->value() == bar->maximum());
+
+    // Once the box is full, every line cuts the front: the view stays on the
+    // newest line.
+    for (int i = 0; box.text().size() < StatusBox::kLimit || i < 200; ++i) {
+        box.apply_limit();
+        box.append("03-07-2024 14:05:12 TQV 2 Sensor 4 line " + std::to_string(i) + "\r\n");
+        box.caret_to_end();
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY(bar->value() == bar->maximum());
+    QCOMPARE(view.toPlainText(), StatusBoxView::display_text(box.text()));
 }
 
 void TestMessageWindows::status_box_view_double_click_asks_for_the_status_window()
