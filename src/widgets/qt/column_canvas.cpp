@@ -30,11 +30,10 @@ std::vector<int> dash_lengths(Qt::PenStyle style)
 using Pixel = ColumnCanvas::Pixel;
 
 // Pixels are written in aligned blocks of eight: a column starts on a block,
-// the first and last block of a stroke go through a mask of the rows it
-// covers. Strokes that meet in a column then store and load whole blocks
-// at the same address, which the processor forwards without waiting for
-// the memory. Dash masks are padded by a block on either side for the
-// blocks that reach past a stroke.
+// and the first and last block of a stroke go through a mask of the rows it
+// covers, so a short stroke is one step and no write reaches past its
+// column. Dash masks are padded by a block on either side for the blocks
+// that reach past a stroke.
 constexpr int kBlock = ColumnCanvas::kBlock;
 // The pixels' vector places its first column on a block.
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kBlock * sizeof(Pixel));
