@@ -164,6 +164,7 @@ private:
     QPointer<FrmMessage_show> capture_window_;
     std::string port_dir_ = "ports";
     bool closing_allowed_ = false;
+    bool station_ended_ = false;  // end_station ran
 
     // Line diagnostics (mainfrm_diagnostics.cpp).
     QPointer<frmLineDiagnostics> line_diagnostics_;

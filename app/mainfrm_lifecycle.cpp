@@ -108,6 +108,8 @@ void mainfrm::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        if (station_ended_)
+            return;  // the session ended while the gate waited
         write_stop_lines();
         save_tab_positions();
         closing_allowed_ = true;
@@ -121,6 +123,7 @@ void mainfrm::end_station()
     // Nothing runs after the stop lines: no chart tick (status events,
     // alarms), no link timeout, no serial input. An open alarm window goes
     // without an acknowledgement, since nobody gave one.
+    station_ended_ = true;
     timer_chart_upd_->stop();
     for (QTimer* t : link_timers_)
         t->stop();
@@ -144,6 +147,11 @@ void mainfrm::end_session()
         closing_allowed_ = true;
     }
     close();
+    // A close already under way (the stop gate of the close box waits)
+    // takes no second one: the station ends here, before the application's
+    // quit closes the alarm window as if the operator had confirmed it.
+    if (!station_ended_)
+        end_station();
 }
 
 }  // namespace tqv

@@ -241,12 +241,16 @@ void TestStationDesktop::alarm_window_is_usable_while_the_stop_gate_waits_data()
     // "close box": the gate ends the program; "menu": Stop all channels, then File > E&xit
     QTest::addColumn<QString>("gate_by");
     QTest::addColumn<bool>("confirm");  // the operator confirms the alarm before the gate
+    QTest::addColumn<bool>("sigterm");  // the session ends while the gate and the alarm wait
 
-    QTest::newRow("openbox, close box, confirm, stop") << true << "close box" << true;
-    QTest::newRow("openbox, close box, stop with the alarm open") << true << "close box" << false;
-    QTest::newRow("openbox, Stop all channels, confirm, stop") << true << "menu" << true;
-    QTest::newRow("no window manager, Stop all channels, confirm, stop") << false << "menu" << true;
-    QTest::newRow("no window manager, Stop all channels, stop with the alarm open") << false << "menu" << false;
+    QTest::newRow("openbox, close box, confirm, stop") << true << "close box" << true << false;
+    QTest::newRow("openbox, close box, stop with the alarm open") << true << "close box" << false << false;
+    QTest::newRow("openbox, close box, SIGTERM with the gate and the alarm open")
+        << true << "close box" << false << true;
+    QTest::newRow("openbox, Stop all channels, confirm, stop") << true << "menu" << true << false;
+    QTest::newRow("no window manager, Stop all channels, confirm, stop") << false << "menu" << true << false;
+    QTest::newRow("no window manager, Stop all channels, stop with the alarm open")
+        << false << "menu" << false << false;
 }
 
 void TestStationDesktop::alarm_window_is_usable_while_the_stop_gate_waits()
@@ -254,6 +258,7 @@ void TestStationDesktop::alarm_window_is_usable_while_the_stop_gate_waits()
     QFETCH(bool, window_manager);
     QFETCH(QString, gate_by);
     QFETCH(bool, confirm);
+    QFETCH(bool, sigterm);
     const QString confirmed = QStringLiteral(";Mainalarm confirmed by operator!");
 
     XSession session({QSize(1920, 1080), window_manager, 0});
@@ -299,6 +304,17 @@ void TestStationDesktop::alarm_window_is_usable_while_the_stop_gate_waits()
         session.key(QStringLiteral("space"));
         QTRY_VERIFY_WITH_TIMEOUT(session.windows(QStringLiteral("Alarm info")).isEmpty(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(station.events().contains(confirmed), 10000);
+    }
+
+    if (sigterm) {
+        // The stop lines are the last: nobody confirmed the alarm.
+        station.process().terminate();
+        QVERIFY(station.ended_cleanly());
+        const QStringList events = station.events();
+        QCOMPARE(events.last(), kStopLine);
+        QCOMPARE(events.count(kStopLine), 1);
+        QCOMPARE(events.count(confirmed), 0);
+        return;
     }
 
     // The gate under (or behind) the alarm window still takes the password.
