@@ -21,8 +21,8 @@ MainStationView::MainStationView(mainfrm& window) : window_(window)
 
 void MainStationView::show_frame(int system_index, std::string_view text)
 {
-    latest_frame_ = QStringLiteral("TQV%1 ").arg(system_index + 1) +
-                    QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    latest_system_ = system_index;
+    latest_frame_.assign(text);
     if (!message_refresh_.isActive())
         message_refresh_.start();
     if (capture_frame && is_true(window_.station().state.msg_capture))
@@ -31,7 +31,9 @@ void MainStationView::show_frame(int system_index, std::string_view text)
 
 void MainStationView::show_latest_frame()
 {
-    window_.text_messages()->setPlainText(latest_frame_);
+    window_.text_messages()->setPlainText(
+        QStringLiteral("TQV%1 ").arg(latest_system_ + 1) +
+        QString::fromLatin1(latest_frame_.data(), static_cast<qsizetype>(latest_frame_.size())));
 }
 
 void MainStationView::set_status_panel(std::string_view text)

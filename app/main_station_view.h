@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
 
 #include "station/station.h"
 
@@ -18,8 +19,9 @@ class MainStationView final : public StationView {
 public:
     // The message box shows the latest frame at this rate at most: six
     // lines at full speed bring hundreds of frames a second, each a new
-    // text layout, while the eye follows a few changes a second.
-    static constexpr int kMessageRefreshMs = 40;
+    // text layout costing more than the frame's decoding and logging, while
+    // the eye follows a few changes a second.
+    static constexpr int kMessageRefreshMs = 200;
 
     explicit MainStationView(mainfrm& window);
 
@@ -37,7 +39,9 @@ private:
     void show_latest_frame();
 
     mainfrm& window_;
-    QString latest_frame_;
+    // Kept as received; the text for the box is made only when shown.
+    int latest_system_ = 0;
+    std::string latest_frame_;
     QTimer message_refresh_;
 };
 
