@@ -58,6 +58,14 @@ QImage render(const StripChart& chart)
     return image;
 }
 
+// Through the widget's own repaint, which keeps the backdrop between paints.
+QImage render_on_screen(StripChart& chart)
+{
+    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    chart.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
 // The first differing pixel, for the failure message.
 QString first_difference(const QImage& a, const QImage& b)
 {
@@ -156,7 +164,8 @@ void TestStripChartIncremental::same_as_full_redraw()
 
 void TestStripChartIncremental::falls_back_on_changes()
 {
-    // Each change between ticks, then ticks again: still the same picture.
+    // Each change between ticks, then ticks again: still the same picture,
+    // the kept one painted as on screen, the other afresh.
     Pair p(86400);
     for (int c = 0; c < 6; ++c)
         p.add_channel(QStringLiteral("c%1").arg(c), QColor::fromHsv(c * 50, 255, 200), c % 5, 1 + c % 2);
@@ -168,6 +177,12 @@ void TestStripChartIncremental::falls_back_on_changes()
         [](StripChart& c) { c.pan_by_ms(-20000); },
         [](StripChart& c) { c.go_live(); },
         [](StripChart& c) { c.set_toolbar_visible(true); },
+        [](StripChart& c) { c.set_y_ticks(6, 1); },
+        [](StripChart& c) {
+            QFont font = c.font();
+            font.setPointSize(font.pointSize() + 3);
+            c.setFont(font);
+        },
     };
     int t = 0;
     auto run = [&](int ticks) {
@@ -177,7 +192,7 @@ void TestStripChartIncremental::falls_back_on_changes()
                 samples.emplace_back(c, 75 + 50 * std::sin(t / (9.0 + c)));
             p.tick(samples);
             p.now += 250;
-            const QImage a = render(p.in_place);
+            const QImage a = render_on_screen(p.in_place);
             const QImage b = render(p.afresh);
             if (a != b)
                 QFAIL(qPrintable(QStringLiteral("tick %1: %2").arg(t).arg(first_difference(a, b))));
@@ -192,6 +207,10 @@ void TestStripChartIncremental::falls_back_on_changes()
     p.now -= 3600000;
     run(60);
     QVERIFY(p.in_place.incremental_paints() > 600);
+    // A backdrop for the first paint and for each change of size, scale or
+    // font, kept in between.
+    QVERIFY2(p.in_place.backdrop_images() >= 5 && p.in_place.backdrop_images() <= 8,
+             qPrintable(QString::number(p.in_place.backdrop_images())));
 }
 
 void TestStripChartIncremental::late_sample_joins_the_newest_row()

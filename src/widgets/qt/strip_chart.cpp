@@ -427,7 +427,7 @@ void StripChart::paintEvent(QPaintEvent*)
 {
     ++paint_count_;
     QPainter painter(this);
-    paint_chart(painter, QRectF(rect()));
+    paint_chart(painter, QRectF(rect()), &backdrop_);
     if (hover_x_)
         paint_cursor(painter);
 }

@@ -21,6 +21,7 @@
 #include "widgets/column_trace.h"
 #include "widgets/history_rows.h"
 #include "widgets/plotted_columns.h"
+#include "widgets/qt/chart_backdrop.h"
 #include "widgets/qt/column_canvas.h"
 #include "widgets/qt/update_bracket.h"
 #include "widgets/sample_history.h"
@@ -169,6 +170,9 @@ public:
     int paint_count() const { return paint_count_; }
     // Repaints that kept the plotted lines and drew only what changed.
     int incremental_paints() const { return incremental_paints_; }
+    // Backdrops (margins and value axis) painted for the screen, each kept
+    // until size, font or value scale change.
+    int backdrop_images() const { return backdrop_.images_made(); }
     // Off: every repaint plots all lines afresh (to compare both ways).
     void set_incremental_repaint(bool on);
 
@@ -225,8 +229,12 @@ private:
     void restyled();
 
     Layout layout_for(const QRectF& area, const QPaintDevice* device) const;
+    // With a backdrop, the margins and the value axis come from it.
+    void paint_chart(QPainter& painter, const QRectF& area, const ChartBackdrop* backdrop) const;
     void paint_toolbar(QPainter& painter, const Layout& layout) const;
-    void paint_axes(QPainter& painter, const Layout& layout) const;
+    // The margins, the plot's background and the value axis.
+    void paint_backdrop(QPainter& painter, const Layout& layout) const;
+    void paint_time_axis(QPainter& painter, const Layout& layout) const;
     // The visible channels reduced per pixel column, through one of the two
     // back ends below.
     void paint_channels(QPainter& painter, const Layout& layout) const;
@@ -273,6 +281,7 @@ private:
     mutable std::vector<TracePoint> trace_;
     mutable std::vector<QPoint> layer_points_;
     mutable ColumnCanvas layer_;
+    ChartBackdrop backdrop_;  // of the repaints on screen
 
     // What the layer holds, for a repaint that keeps it (live, on screen):
     // the grid column at its left edge, the strokes of its columns, and the

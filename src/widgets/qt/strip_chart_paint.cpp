@@ -98,22 +98,21 @@ QRectF StripChart::plot_area(const QRectF& area, const QPaintDevice* device) con
 
 void StripChart::paint_chart(QPainter& painter, const QRectF& area) const
 {
+    paint_chart(painter, area, nullptr);
+}
+
+void StripChart::paint_chart(QPainter& painter, const QRectF& area, const ChartBackdrop* backdrop) const
+{
     painter.save();
     painter.setFont(font());
     const Layout layout = layout_for(area, painter.device());
-    const QRectF& plot = layout.plot;
-    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
-        // On screen each pixel is filled once: the margins white, the plot
-        // silver (a large chart repaints four times a second).
-        painter.fillRect(QRectF(area.left(), area.top(), area.width(), plot.top() - area.top()), Qt::white);
-        painter.fillRect(QRectF(area.left(), plot.bottom(), area.width(), area.bottom() - plot.bottom()), Qt::white);
-        painter.fillRect(QRectF(area.left(), plot.top(), plot.left() - area.left(), plot.height()), Qt::white);
-        painter.fillRect(QRectF(plot.right(), plot.top(), area.right() - plot.right(), plot.height()), Qt::white);
+    if (backdrop) {
+        const ChartBackdrop::Scene scene{layout.plot.toRect(), font(), y_min_, y_max_, y_major_, y_minor_};
+        backdrop->paint(painter, area, scene, [&](QPainter& p) { paint_backdrop(p, layout); });
     } else {
-        painter.fillRect(area, Qt::white);
+        paint_backdrop(painter, layout);
     }
-    painter.fillRect(plot, kSilver);
-    paint_axes(painter, layout);
+    paint_time_axis(painter, layout);
     paint_channels(painter, layout);
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
@@ -125,12 +124,21 @@ void StripChart::paint_chart(QPainter& painter, const QRectF& area) const
     painter.restore();
 }
 
-void StripChart::paint_axes(QPainter& painter, const Layout& l) const
+void StripChart::paint_backdrop(QPainter& painter, const Layout& l) const
 {
+    const QRectF& area = l.area;
     const QRectF& plot = l.plot;
-    const double u = l.unit;
-    const QPen grid_pen(kGrid, 0, Qt::DotLine);
-    const QPen tick_pen(Qt::black, 0);
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
+        // On screen each pixel is filled once: the margins white, the plot
+        // silver.
+        painter.fillRect(QRectF(area.left(), area.top(), area.width(), plot.top() - area.top()), Qt::white);
+        painter.fillRect(QRectF(area.left(), plot.bottom(), area.width(), area.bottom() - plot.bottom()), Qt::white);
+        painter.fillRect(QRectF(area.left(), plot.top(), plot.left() - area.left(), plot.height()), Qt::white);
+        painter.fillRect(QRectF(plot.right(), plot.top(), area.right() - plot.right(), plot.height()), Qt::white);
+    } else {
+        painter.fillRect(area, Qt::white);
+    }
+    painter.fillRect(plot, kSilver);
 
     // Y axis: major ticks from minimum to maximum, labels where they fit; the
     // first and last major are the plot's border.
@@ -141,12 +149,20 @@ void StripChart::paint_axes(QPainter& painter, const Layout& l) const
     y_axis.minors = minor_ticks(y_axis.majors, y_minor_);
     y_axis.resolution = (y_max_ - y_min_) / (y_major_ - 1);
     y_axis.stride = static_cast<std::size_t>(label_stride(plot.height() / (y_major_ - 1), l.text_height));
-    y_axis.label_extent = plot.left() - 8 * u - l.area.left();
+    y_axis.label_extent = plot.left() - 8 * l.unit - l.area.left();
     y_axis.grid = kGrid;
     y_axis.grid_at_ends = false;
-    paint_value_axis(painter, plot, AxisSide::Left, y_axis, u);
+    paint_value_axis(painter, plot, AxisSide::Left, y_axis, l.unit);
+}
 
-    // X axis: date-time labels on round local times, as many as fit.
+void StripChart::paint_time_axis(QPainter& painter, const Layout& l) const
+{
+    const QRectF& plot = l.plot;
+    const double u = l.unit;
+    const QPen grid_pen(kGrid, 0, Qt::DotLine);
+    const QPen tick_pen(Qt::black, 0);
+
+    // Date-time labels on round local times, as many as fit.
     const qint64 span = l.last - l.first;
     const double label_pitch = l.x_label_width + 16 * u;
     qint64 step = 0;
