@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/qt/changed_text.h"
 #include "display/cot_redraw.h"
 #include "widgets/qt/xy_plot.h"
 
@@ -78,9 +79,7 @@ void set_text(QLabel* label, const std::string& text)
 {
     if (!label)
         return;
-    const QString t = QString::fromStdString(text);
-    if (label->text() != t)
-        label->setText(t);
+    set_changed_text(label, QString::fromStdString(text));
 }
 
 }  // namespace

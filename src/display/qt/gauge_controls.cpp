@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/qt/changed_text.h"
 #include "base/qt/control_names.h"
 #include "base/qt/window_style.h"
 #include "widgets/qt/led.h"
@@ -151,11 +152,7 @@ void refresh_gauges(const GaugeControls& c, const SystemRecord& r)
                 g->set_bar_colour(bar);
                 g->set_position(gauge_position(r, k, i));
             }
-            // A read-only box repaints on every setText; most ticks change nothing.
-            const QString text = QString::fromStdString(gauge_text(r, k, i, point));
-            QLineEdit* box = c.box(i);
-            if (box->text() != text)
-                box->setText(text);
+            set_changed_text(c.box(i), QString::fromStdString(gauge_text(r, k, i, point)));
         }
     }
     for (int i = 0; i < kSensors; ++i) {

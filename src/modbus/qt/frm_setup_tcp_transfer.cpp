@@ -10,6 +10,7 @@
 
 #include "base/ini_keys.h"
 #include "base/product.h"
+#include "base/qt/changed_text.h"
 #include "base/qt/operator_questions.h"
 #include "base/text_format.h"
 #include "modbus/modbus_request.h"
@@ -189,11 +190,11 @@ void FrmSetupTCP::TCP_send(int system, int kind)
     for (int k = 0; k < n; ++k) {
         const std::int32_t v = block->values[static_cast<std::size_t>(k)];
         values[static_cast<std::size_t>(k)] = v;
-        view_->box(k)->setText(qs(number_text(v)));
+        set_changed_text(view_->box(k), qs(number_text(v)));
     }
     st_.reg_number = static_cast<Word>(n);
-    view_->start_field()->setText(QString::number(block->start));
-    view_->count_field()->setText(QString::number(n));
+    set_changed_text(view_->start_field(), QString::number(block->start));
+    set_changed_text(view_->count_field(), QString::number(n));
     // A start beyond the register range (a stray base in the configuration)
     // is refused by the client's range check.
     const long long start = std::clamp<long long>(block->start, -1, kHighestRegister + 1);
