@@ -29,19 +29,17 @@ bool whole(const QRectF& r)
 
 }  // namespace
 
-void ChartBackdrop::paint(QPainter& painter, const QRectF& area, const Scene& scene,
+bool ChartBackdrop::paint(QPainter& painter, const QRectF& strip, const Scene& scene,
                           const std::function<void(QPainter&)>& paint) const
 {
     const QImage* target = target_image(painter);
     const QPaintDevice* device = painter.device();
     if (!target || !device || device->devicePixelRatioF() != 1.0 || target->devicePixelRatio() != 1.0 ||
-        painter.transform().type() != QTransform::TxNone || !whole(area) || area.isEmpty()) {
-        paint(painter);
-        return;
-    }
-    const Target now{area.toRect(), target->format(), device->logicalDpiX(), device->logicalDpiY()};
+        painter.transform().type() != QTransform::TxNone || !whole(strip) || strip.isEmpty())
+        return false;
+    const Target now{strip.toRect(), target->format(), device->logicalDpiX(), device->logicalDpiY()};
     if (image_.isNull() || !(now == target_) || !(scene == scene_)) {
-        image_ = QImage(now.area.size(), now.format);
+        image_ = QImage(now.strip.size(), now.format);
         // Text is sized by the device's resolution; the image gets the same.
         image_.setDotsPerMeterX(static_cast<int>(std::lround(now.dpi_x / 0.0254)));
         image_.setDotsPerMeterY(static_cast<int>(std::lround(now.dpi_y / 0.0254)));
@@ -49,13 +47,14 @@ void ChartBackdrop::paint(QPainter& painter, const QRectF& area, const Scene& sc
         QPainter p(&image_);
         p.setFont(painter.font());
         p.setRenderHints(painter.renderHints());
-        p.translate(-now.area.topLeft());
+        p.translate(-now.strip.topLeft());
         paint(p);
         target_ = now;
         scene_ = scene;
         ++images_made_;
     }
-    painter.drawImage(now.area.topLeft(), image_);
+    painter.drawImage(now.strip.topLeft(), image_);
+    return true;
 }
 
 }  // namespace tqv

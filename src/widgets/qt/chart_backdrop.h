@@ -1,8 +1,7 @@
-// The part of a chart on screen that changes only with its size, font and
-// value scale: the margins, the plot's background and the value axis with
-// its labels and grid. Painted once into an image and copied on later
-// repaints; laying out and drawing those labels four times a second cost a
-// live chart more than its lines.
+// A strip of a chart on screen that changes only with its size, font and
+// value scale: the labels of the value axis beside the plot. Painted once
+// into an image and copied on later repaints; laying out and drawing those
+// labels four times a second cost a live chart more than its lines.
 #pragma once
 
 #include <QFont>
@@ -28,12 +27,12 @@ public:
         bool operator==(const Scene&) const = default;
     };
 
-    // Paints the backdrop of `area` with `paint` (in the painter's
+    // Fills `strip` with what `paint` paints there (in the painter's
     // coordinates): from the kept image while target and scene are the same
-    // as last time, else into a new kept image first. Paints directly where
-    // an image could not match the target pixel for pixel (not a raster
-    // target, scaled, or a fractional area).
-    void paint(QPainter& painter, const QRectF& area, const Scene& scene,
+    // as last time, else into a new kept image first. False, having painted
+    // nothing, where an image could not match the target pixel for pixel
+    // (not a raster target, scaled, or a fractional strip).
+    bool paint(QPainter& painter, const QRectF& strip, const Scene& scene,
                const std::function<void(QPainter&)>& paint) const;
 
     // Images painted so far (each a change of target or scene).
@@ -41,7 +40,7 @@ public:
 
 private:
     struct Target {
-        QRect area;
+        QRect strip;
         QImage::Format format = QImage::Format_Invalid;
         int dpi_x = 0;
         int dpi_y = 0;

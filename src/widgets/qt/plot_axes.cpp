@@ -47,7 +47,7 @@ void paint_value_axis(QPainter& painter, const QRectF& plot, AxisSide side, cons
             paint_grid_line(painter, plot, side, p);
         painter.setPen(tick_pen);
         paint_tick(painter, plot, side, p, 6 * u);
-        if (i % stride != 0)
+        if (!axis.labels || i % stride != 0)
             continue;
         const QString text = tick_label(axis.majors[i], axis.resolution);
         if (side == AxisSide::Bottom) {

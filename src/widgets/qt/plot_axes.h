@@ -35,6 +35,7 @@ struct ValueAxis {
     double label_extent = 0;
     QColor grid;               // the dotted grid lines
     bool grid_at_ends = true;  // false: the first and last major are the plot's border
+    bool labels = true;        // false: ticks and grid only
 };
 
 // Where `value` lies on the axis.

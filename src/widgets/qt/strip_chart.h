@@ -170,8 +170,8 @@ public:
     int paint_count() const { return paint_count_; }
     // Repaints that kept the plotted lines and drew only what changed.
     int incremental_paints() const { return incremental_paints_; }
-    // Backdrops (margins and value axis) painted for the screen, each kept
-    // until size, font or value scale change.
+    // Value label strips painted for the screen, each kept until size, font
+    // or value scale change.
     int backdrop_images() const { return backdrop_.images_made(); }
     // Off: every repaint plots all lines afresh (to compare both ways).
     void set_incremental_repaint(bool on);
@@ -229,11 +229,11 @@ private:
     void restyled();
 
     Layout layout_for(const QRectF& area, const QPaintDevice* device) const;
-    // With a backdrop, the margins and the value axis come from it.
+    // With a backdrop, the value labels come from it.
     void paint_chart(QPainter& painter, const QRectF& area, const ChartBackdrop* backdrop) const;
     void paint_toolbar(QPainter& painter, const Layout& layout) const;
     // The margins, the plot's background and the value axis.
-    void paint_backdrop(QPainter& painter, const Layout& layout) const;
+    void paint_backdrop(QPainter& painter, const Layout& layout, bool value_labels) const;
     void paint_time_axis(QPainter& painter, const Layout& layout) const;
     // The visible channels reduced per pixel column, through one of the two
     // back ends below.

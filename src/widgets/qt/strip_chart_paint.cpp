@@ -106,11 +106,18 @@ void StripChart::paint_chart(QPainter& painter, const QRectF& area, const ChartB
     painter.save();
     painter.setFont(font());
     const Layout layout = layout_for(area, painter.device());
-    if (backdrop) {
-        const ChartBackdrop::Scene scene{layout.plot.toRect(), font(), y_min_, y_max_, y_major_, y_minor_};
-        backdrop->paint(painter, area, scene, [&](QPainter& p) { paint_backdrop(p, layout); });
+    // On screen the strip left of the plot, with the value labels, comes
+    // from the backdrop; the rest is painted as always, without the labels.
+    const QRectF strip(area.left(), area.top(), layout.plot.left() - area.left(), area.height());
+    const ChartBackdrop::Scene scene{layout.plot.toRect(), font(), y_min_, y_max_, y_major_, y_minor_};
+    if (backdrop && backdrop->paint(painter, strip, scene, [&](QPainter& p) { paint_backdrop(p, layout, true); })) {
+        painter.save();
+        painter.setClipRect(QRectF(strip.right(), area.top(), area.right() - strip.right(), area.height()),
+                            Qt::IntersectClip);
+        paint_backdrop(painter, layout, false);
+        painter.restore();
     } else {
-        paint_backdrop(painter, layout);
+        paint_backdrop(painter, layout, true);
     }
     paint_time_axis(painter, layout);
     paint_channels(painter, layout);
@@ -124,7 +131,7 @@ void StripChart::paint_chart(QPainter& painter, const QRectF& area, const ChartB
     painter.restore();
 }
 
-void StripChart::paint_backdrop(QPainter& painter, const Layout& l) const
+void StripChart::paint_backdrop(QPainter& painter, const Layout& l, bool value_labels) const
 {
     const QRectF& area = l.area;
     const QRectF& plot = l.plot;
@@ -152,6 +159,7 @@ void StripChart::paint_backdrop(QPainter& painter, const Layout& l) const
     y_axis.label_extent = plot.left() - 8 * l.unit - l.area.left();
     y_axis.grid = kGrid;
     y_axis.grid_at_ends = false;
+    y_axis.labels = value_labels;
     paint_value_axis(painter, plot, AxisSide::Left, y_axis, l.unit);
 }
 
