@@ -101,15 +101,18 @@ void TestStripChartIncremental::same_as_full_redraw_data()
     QTest::addColumn<int>("capacity");
     QTest::addColumn<int>("ticks");
     QTest::addColumn<int>("prefill");  // ticks fed before the pictures are compared
-    QTest::newRow("two minutes, one channel") << 1.0 / 720 << 1 << 250 << 86400 << 700 << 0;
-    QTest::newRow("two minutes, all styles") << 1.0 / 720 << 12 << 250 << 86400 << 700 << 0;
-    QTest::newRow("two minutes, irregular, small ring") << 1.0 / 720 << 6 << 0 << 300 << 700 << 0;
-    QTest::newRow("fifteen minutes, all styles") << 1.0 / 96 << 12 << 1000 << 86400 << 600 << 0;
-    QTest::newRow("one hour, ring shorter than the span") << 1.0 / 24 << 6 << 5000 << 500 << 800 << 0;
-    QTest::newRow("ten seconds, fast ticks") << 10.0 / 86400 << 6 << 37 << 86400 << 600 << 0;
+    QTest::addColumn<int>("widest");   // line widths run from 1 to this
+    QTest::newRow("two minutes, one channel") << 1.0 / 720 << 1 << 250 << 86400 << 700 << 0 << 3;
+    QTest::newRow("two minutes, all styles") << 1.0 / 720 << 12 << 250 << 86400 << 700 << 0 << 3;
+    QTest::newRow("two minutes, irregular, small ring") << 1.0 / 720 << 6 << 0 << 300 << 700 << 0 << 3;
+    QTest::newRow("fifteen minutes, all styles") << 1.0 / 96 << 12 << 1000 << 86400 << 600 << 0 << 3;
+    QTest::newRow("one hour, ring shorter than the span") << 1.0 / 24 << 6 << 5000 << 500 << 800 << 0 << 3;
+    // The widest lines the chart takes: the redrawn columns reach further.
+    QTest::newRow("two minutes, wide lines") << 1.0 / 720 << 12 << 250 << 86400 << 700 << 0 << 10;
+    QTest::newRow("ten seconds, fast ticks") << 10.0 / 86400 << 6 << 37 << 86400 << 600 << 0 << 3;
     // Columns of many rows, read from block summaries, with the full ring
     // giving its oldest rows away inside the window.
-    QTest::newRow("six hours, full ring with block summaries") << 0.25 << 6 << 250 << 83200 << 400 << 90000;
+    QTest::newRow("six hours, full ring with block summaries") << 0.25 << 6 << 250 << 83200 << 400 << 90000 << 3;
 }
 
 void TestStripChartIncremental::same_as_full_redraw()
@@ -120,9 +123,10 @@ void TestStripChartIncremental::same_as_full_redraw()
     QFETCH(int, capacity);
     QFETCH(int, ticks);
     QFETCH(int, prefill);
+    QFETCH(int, widest);
     Pair p(static_cast<std::size_t>(capacity));
     for (int c = 0; c < channels; ++c)
-        p.add_channel(QStringLiteral("c%1").arg(c), QColor::fromHsv(c * 29 % 360, 255, 200), c % 5, 1 + c % 3);
+        p.add_channel(QStringLiteral("c%1").arg(c), QColor::fromHsv(c * 29 % 360, 255, 200), c % 5, 1 + c % widest);
     p.both([&](StripChart& c) {
         c.set_x_span_days(span_days);
         c.set_y_range(0, 150);

@@ -302,9 +302,11 @@ private:
     // to); `from_last`: of the first of them only its last point.
     void stroke_points(int channel, int from_column, int to_column, bool from_last, const QRectF& plot, double ratio,
                        std::vector<QPoint>& out) const;
+    // How many columns beside a point the widest visible line covers.
+    int pen_reach() const;
     // Draws one channel's line into the layer's columns [from, to) (one
-    // column per device pixel).
-    void redraw_columns(int channel, int from, int to, const QRectF& plot, const RasterPen& pen) const;
+    // column per device pixel), taking the segments within `reach` of them.
+    void redraw_columns(int channel, int from, int to, int reach, const QRectF& plot, const RasterPen& pen) const;
     const std::vector<bool>& drawn_channels() const;
     mutable KeptLayer kept_;
     mutable PlottedColumns plotted_;

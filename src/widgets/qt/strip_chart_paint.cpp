@@ -30,15 +30,12 @@ const QColor kToolbar(232, 232, 232);
 constexpr std::array<Qt::PenStyle, 5> kLineStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                      Qt::DashDotDotLine};
 
-// Label distances on the time axis, from one second to one week.
-// A wide pen reaches this many columns beside a point; redrawn ranges are
-// widened by it.
-constexpr int kPenReach = 12;
 // A repaint that would shift more than this share of the width, or redraw
 // more than that share, plots all lines afresh instead.
 constexpr double kMaxShiftShare = 0.25;
 constexpr double kMaxRedrawShare = 0.5;
 
+// Label distances on the time axis, from one second to one week.
 constexpr std::array<qint64, 20> kTimeSteps = {1000,     2000,     5000,     10000,    15000,     30000,    60000,
                                                120000,   300000,   600000,   900000,   1800000,   3600000,  7200000,
                                                10800000, 21600000, 43200000, 86400000, 172800000, 604800000};
@@ -318,14 +315,29 @@ void StripChart::draw_layer_afresh(const QRectF& plot, double ratio, qint64 grid
     }
 }
 
-void StripChart::redraw_columns(int channel, int from, int to, const QRectF& plot, const RasterPen& pen) const
+int StripChart::pen_reach() const
+{
+    // A pen of width w covers the columns from x - (w - 1) / 2 to x + w / 2
+    // beside a point, so a changed segment reaches w / 2 columns past the
+    // last stroke it shares with the kept line (the ranges redrawn end
+    // before their bound); one column more to spare.
+    int widest = 1;
+    for (const Channel& channel : channels_) {
+        if (channel.visible)
+            widest = std::max(widest, channel.line_width);
+    }
+    return widest / 2 + 2;
+}
+
+void StripChart::redraw_columns(int channel, int from, int to, int reach, const QRectF& plot,
+                                const RasterPen& pen) const
 {
     // From a stroke far enough left that no segment before it reaches the
     // columns, to one far enough right that every segment reaching them is
     // there.
     const int columns = plotted_.columns();
-    const int before = plotted_.stroke_at_or_before(channel, from - kPenReach - 1);
-    int stop = to + kPenReach;
+    const int before = plotted_.stroke_at_or_before(channel, from - reach - 1);
+    int stop = to + reach;
     while (stop < columns && plotted_.stroke(channel, stop).empty())
         ++stop;
     // The line's first point starts its first segment, which moves that
@@ -353,8 +365,10 @@ bool StripChart::update_layer_in_place(const QRectF& plot, int columns, qint64 g
 
     // The strokes of the columns whose rows changed, and the columns whose
     // pixels may differ from the kept layer moved by the shift.
+    // Redrawn ranges are widened by the columns the widest pen reaches.
+    const int reach = pen_reach();
     const PlottedColumns::Changed changed = plotted_.move_to(
-        history_, {lead_row_, &column_rows_}, grid_column, drawn_channels(), trace_geometry(plot, columns), kPenReach);
+        history_, {lead_row_, &column_rows_}, grid_column, drawn_channels(), trace_geometry(plot, columns), reach);
     const int left_to = changed.left_to;
     const int right_from = changed.right_from;
     if (left_to >= right_from || left_to + (columns - right_from) > columns * kMaxRedrawShare)
@@ -369,8 +383,8 @@ bool StripChart::update_layer_in_place(const QRectF& plot, int columns, qint64 g
             continue;
         const RasterPen pen = raster_pen(channel, 1.0, grid_column);
         if (left_to > 0)
-            redraw_columns(c, 0, left_to, plot, pen);
-        redraw_columns(c, right_from, columns, plot, pen);
+            redraw_columns(c, 0, left_to, reach, plot, pen);
+        redraw_columns(c, right_from, columns, reach, plot, pen);
     }
     ++incremental_paints_;
     return true;
