@@ -7,7 +7,11 @@
 //                        one chart tick of 96 samples and the repaint that
 //                        follows it, following live on the full history: the
 //                        repaint keeps the plotted lines and draws only the
-//                        columns that changed (goal: under 0.5 ms)
+//                        columns that changed (goal: under 0.5 ms); painted
+//                        as on screen, through the widget's paint event
+//   BM_TickPaintChartTwoMinutes  the same through paint_chart, as an export
+//                        or printout paints, which lays out the value labels
+//                        every time
 //   BM_ChartTick         one chart tick: 96 samples in one update bracket
 //   BM_CanvasToImage     the plotted lines of a 640 x 300 chart turned into
 //                        the image that is drawn, once per repaint
@@ -90,8 +94,9 @@ void BM_RepaintTwoMinutes(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintTwoMinutes)->Unit(benchmark::kMillisecond);
 
-// Ticks at 250 ms as the station makes them, each followed by its repaint.
-void tick_repaint(benchmark::State& state, double span_days)
+// Ticks at 250 ms as the station makes them, each followed by its repaint:
+// the widget's own (`on_screen`), or paint_chart into an image.
+void tick_repaint(benchmark::State& state, double span_days, bool on_screen = true)
 {
     auto chart = full_chart();
     chart->set_x_span_days(span_days);
@@ -108,9 +113,12 @@ void tick_repaint(benchmark::State& state, double span_days)
         }
         ++row;
         *now += kPeriodMs;
-        QPainter painter(&image);
-        chart->paint_chart(painter, QRectF(0, 0, 640, 300));
-        painter.end();
+        if (on_screen) {
+            chart->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        } else {
+            QPainter painter(&image);
+            chart->paint_chart(painter, QRectF(0, 0, 640, 300));
+        }
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["in_place_share"] = static_cast<double>(chart->incremental_paints() - before) /
@@ -122,6 +130,12 @@ void BM_TickRepaintTwoMinutes(benchmark::State& state)
     tick_repaint(state, 1.0 / 720.0);
 }
 BENCHMARK(BM_TickRepaintTwoMinutes)->Unit(benchmark::kMillisecond);
+
+void BM_TickPaintChartTwoMinutes(benchmark::State& state)
+{
+    tick_repaint(state, 1.0 / 720.0, false);
+}
+BENCHMARK(BM_TickPaintChartTwoMinutes)->Unit(benchmark::kMillisecond);
 
 void BM_TickRepaintOneHour(benchmark::State& state)
 {
