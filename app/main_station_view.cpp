@@ -38,6 +38,10 @@ void MainStationView::show_latest_frame()
 
 void MainStationView::set_status_panel(std::string_view text)
 {
+    // Every evaluator frame clears the panel; nearly all find it clear.
+    if (text == status_panel_text_)
+        return;
+    status_panel_text_.assign(text);
     window_.set_status_panel(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 

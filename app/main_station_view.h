@@ -42,6 +42,7 @@ private:
     // Kept as received; the text for the box is made only when shown.
     int latest_system_ = 0;
     std::string latest_frame_;
+    std::string status_panel_text_;  // what the panel shows (it starts empty)
     QTimer message_refresh_;
 };
 
