@@ -164,9 +164,11 @@ public:
             vertical(a.x(), a.y(), b.y(), with_start);
             return;
         }
-        if (std::abs(b.x() - a.x()) == 1) {
+        if (std::abs(b.x() - a.x()) == 1 && (std::abs(b.y() - a.y()) >= 2 || pen_width_ == 1)) {
             // Neighbouring columns, the joints of a dense chart: half the
-            // rise in each column, as Bresenham would step it.
+            // rise in each column, as Bresenham would step it. A flat joint
+            // of a wide pen goes the general way, widened upwards, or a
+            // level stretch of a wide line would be one pixel thin.
             if (with_start)
                 vertical(a.x(), a.y(), a.y(), true);
             const int dy = b.y() - a.y();
