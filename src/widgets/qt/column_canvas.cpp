@@ -164,21 +164,8 @@ public:
             vertical(a.x(), a.y(), b.y(), with_start);
             return;
         }
-        if (std::abs(b.x() - a.x()) == 1 && (std::abs(b.y() - a.y()) >= 2 || pen_width_ == 1)) {
-            // Neighbouring columns, the joints of a dense chart: half the
-            // rise in each column, as Bresenham would step it. A flat joint
-            // of a wide pen goes the general way, widened upwards, or a
-            // level stretch of a wide line would be one pixel thin.
-            if (with_start)
-                vertical(a.x(), a.y(), a.y(), true);
-            const int dy = b.y() - a.y();
-            if (std::abs(dy) >= 2) {
-                const int middle = a.y() + dy / 2;
-                vertical(a.x(), a.y(), middle, false);
-                vertical(b.x(), middle + (dy > 0 ? 1 : -1), b.y(), true);
-            } else {
-                vertical(b.x(), b.y(), b.y(), true);
-            }
+        if (neighbouring(a, b)) {
+            neighbours(a, b, with_start);
             return;
         }
         // Bresenham; a steep line is widened sideways, a flat one upwards.
@@ -195,7 +182,47 @@ public:
         }
     }
 
+    // Draws the segments between the points, the first one's start when
+    // `with_start`. Segments between neighbouring columns, the bulk of a
+    // dense chart, are drawn here directly.
+    void segments(const QPoint* points, std::size_t count, bool with_start)
+    {
+        for (std::size_t i = 1; i < count; ++i, with_start = false) {
+            const QPoint a = points[i - 1];
+            const QPoint b = points[i];
+            if (neighbouring(a, b)) {
+                if (period_ > 0)
+                    phase_ = wrap(origin_ + a.x());
+                neighbours(a, b, with_start);
+            } else {
+                segment(a, b, with_start);
+            }
+        }
+    }
+
 private:
+    // Neighbouring columns, the joints of a dense chart, are drawn as half
+    // the rise in each column, as Bresenham would step it. A flat joint of a
+    // wide pen goes the general way, widened upwards, or a level stretch of a
+    // wide line would be one pixel thin.
+    bool neighbouring(QPoint a, QPoint b) const
+    {
+        return std::abs(b.x() - a.x()) == 1 && (std::abs(b.y() - a.y()) >= 2 || pen_width_ == 1);
+    }
+    // Column a takes the start (when drawn) and the first half of the rise,
+    // column b the rest, at least its end; the phase runs on from phase_.
+    void neighbours(QPoint a, QPoint b, bool with_start)
+    {
+        const int dy = b.y() - a.y();
+        const int sy = dy < 0 ? -1 : 1;
+        const int rise = std::abs(dy);
+        const int half = rise >= 2 ? rise / 2 : 0;
+        const int in_a = half + (with_start ? 1 : 0);
+        run(a.x(), with_start ? a.y() : a.y() + sy, in_a, sy, phase_);
+        const int in_b = std::max(1, rise - half);
+        run(b.x(), b.y() - sy * (in_b - 1), in_b, sy, phase_ + in_a);
+    }
+
     // A Bresenham line from a to b, one pixel per step.
     struct LineWalk {
         LineWalk(QPoint a, QPoint b)
@@ -248,33 +275,44 @@ private:
     void vertical(int x, int y0, int y1, bool with_start)
     {
         const int sy = y0 <= y1 ? 1 : -1;
-        const int first_y = with_start ? y0 : y0 + sy;
         const int count = std::abs(y1 - y0) + (with_start ? 1 : 0);
+        if (count <= 0)
+            return;
+        run(x, with_start ? y0 : y0 + sy, count, sy, phase_);
+        if (period_ > 0)
+            phase_ = wrap(phase_ + count);
+    }
+
+    // `count` rows of column x from `first_y` on, going `sy`, the first at
+    // dash phase `phase`. Inlined into its two callers: the dense joints
+    // would otherwise pay a call for each of their short runs.
+    [[gnu::always_inline]] void run(int x, int first_y, int count, int sy, int phase)
+    {
         if (count <= 0)
             return;
         // The rows the stroke covers, in ascending order, cut to the canvas.
         const int top = sy > 0 ? first_y : first_y - count + 1;
-        const int first_x = std::max(from_x_, x - (pen_width_ - 1) / 2);
-        const int last_x = std::min(to_x_ - 1, x - (pen_width_ - 1) / 2 + pen_width_ - 1);
         const int from = std::max(0, top);
         const int to = std::min(height_ - 1, top + count - 1);
+        if (from > to)
+            return;
+        const int left = x - (pen_width_ - 1) / 2;
+        const int first_x = std::max(from_x_, left);
+        const int last_x = std::min(to_x_ - 1, left + pen_width_ - 1);
         if (period_ == 0) {
-            for (int c = first_x; from <= to && c <= last_x; ++c)
+            for (int c = first_x; c <= last_x; ++c)
                 fill_rows(column_at(c), from, to, colour_);
             return;
         }
-        if (from <= to) {
-            // Along the stroke, whichever way it goes, the phase running on;
-            // rows outside the canvas only advance the phase. Going up, the
-            // pattern laid out backwards keeps the copy in memory order.
-            const int skip = sy > 0 ? from - first_y : first_y - to;
-            const int phase = wrap(phase_ + skip);
-            const Pixel* mask = sy > 0 ? masks_->forward.data() + kBlock + phase
-                                       : masks_->backward.data() + kBlock + (masks_->length - 1 - phase - (to - from));
-            for (int c = first_x; c <= last_x; ++c)
-                mask_rows(column_at(c), from, to, mask, colour_);
-        }
-        phase_ = wrap(phase_ + count);
+        // Along the stroke, whichever way it goes, the phase running on;
+        // rows outside the canvas only advance the phase. Going up, the
+        // pattern laid out backwards keeps the copy in memory order.
+        const int skip = sy > 0 ? from - first_y : first_y - to;
+        const int p = wrap(phase + skip);
+        const Pixel* mask = sy > 0 ? masks_->forward.data() + kBlock + p
+                                   : masks_->backward.data() + kBlock + (masks_->length - 1 - p - (to - from));
+        for (int c = first_x; c <= last_x; ++c)
+            mask_rows(column_at(c), from, to, mask, colour_);
     }
 
     // One pixel of a flat line, widened upwards.
@@ -375,8 +413,7 @@ void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const Raste
         plotter.segment(points[0], points[0], true);
         return;
     }
-    for (std::size_t i = 1; i < count; ++i)
-        plotter.segment(points[i - 1], points[i], starts_line && i == 1);
+    plotter.segments(points, count, starts_line);
 }
 
 void ColumnCanvas::scroll_left(int columns)
