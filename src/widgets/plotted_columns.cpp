@@ -34,11 +34,18 @@ void PlottedColumns::plot_all(const SampleHistory& history, Rows rows, long long
     channels_ = static_cast<int>(drawn.size());
     set_grid_column(grid_column);
     use_geometry(geometry);
-    strokes_.assign(static_cast<std::size_t>(channels_) * static_cast<std::size_t>(columns_), ColumnStroke{});
     first_stroke_.assign(static_cast<std::size_t>(channels_), -1);
     last_stroke_.assign(static_cast<std::size_t>(channels_), -1);
-    first_row_.assign(static_cast<std::size_t>(columns_), 0);
-    end_row_.assign(static_cast<std::size_t>(columns_), 0);
+    // Every stroke of a drawn channel is written below; only the others
+    // are cleared.
+    const std::size_t per_channel = static_cast<std::size_t>(columns_);
+    strokes_.resize(static_cast<std::size_t>(channels_) * per_channel);
+    for (int c = 0; c < channels_; ++c) {
+        if (bounds.size() < 2 || !drawn[static_cast<std::size_t>(c)])
+            std::fill_n(strokes_.begin() + static_cast<std::ptrdiff_t>(at(c, 0)), per_channel, ColumnStroke{});
+    }
+    first_row_.assign(per_channel, 0);
+    end_row_.assign(per_channel, 0);
     if (bounds.size() < 2)
         return;
     const std::uint64_t dropped = history.rows_dropped();
@@ -47,23 +54,26 @@ void PlottedColumns::plot_all(const SampleHistory& history, Rows rows, long long
         end_row_[slot(k)] = bounds[static_cast<std::size_t>(k) + 1] + dropped;
     }
     rows_end_ = dropped + history.rows();
-    std::vector<SampleHistory::Extent> extents;
     for (int c = 0; c < channels_; ++c) {
         if (!drawn[static_cast<std::size_t>(c)])
             continue;
-        history.extents(c, bounds, extents);
+        history.extents(c, bounds, extents_);
         SampleHistory::Extent before = extent_between(history, c, rows.lead, bounds.front());
+        ColumnStroke* const line = strokes_.data() + at(c, 0);
+        int first = -1;
+        int last = -1;
         for (int k = 0; k < columns_; ++k) {
-            const SampleHistory::Extent& e = extents[static_cast<std::size_t>(k)];
+            const SampleHistory::Extent e = extents_[static_cast<std::size_t>(k)];
             const ColumnStroke stroke = column_stroke(e, before, row_scale_);
             before = e;
-            strokes_[at(c, slot(k))] = stroke;
-            if (stroke.empty())
-                continue;
-            if (first_stroke_[static_cast<std::size_t>(c)] < 0)
-                first_stroke_[static_cast<std::size_t>(c)] = k;
-            last_stroke_[static_cast<std::size_t>(c)] = k;
+            line[slot(k)] = stroke;
+            // Without a branch: whether a column holds a sample is the data's.
+            const bool held = !stroke.empty();
+            first = first < 0 && held ? k : first;
+            last = held ? k : last;
         }
+        first_stroke_[static_cast<std::size_t>(c)] = first;
+        last_stroke_[static_cast<std::size_t>(c)] = last;
     }
 }
 
