@@ -216,10 +216,10 @@ void TestColumnCanvas::sloped_lines_match_the_model()
     // Steep and flat, every direction, two columns apart as in a chart with
     // an empty column, neighbouring columns as in a dense chart (odd and even
     // rises, one row, none, leftwards), and lines leaving the canvas.
-    const QPoint segments[][2] = {{{2, 3}, {4, 25}},   {{10, 28}, {12, 1}},  {{15, 5}, {35, 9}},  {{36, 20}, {6, 13}},
-                                  {{8, 14}, {3, 29}},  {{20, -9}, {27, 40}}, {{-3, 6}, {5, 12}},  {{30, 2}, {45, 26}},
-                                  {{18, 18}, {21, 6}}, {{24, 10}, {26, 11}}, {{5, 3}, {6, 20}},   {{7, 23}, {8, 4}},
-                                  {{9, 10}, {10, 11}}, {{11, 12}, {12, 12}}, {{14, 2}, {13, 19}}, {{16, 9}, {17, 7}},
+    const QPoint segments[][2] = {{{2, 3}, {4, 25}},    {{10, 28}, {12, 1}},  {{15, 5}, {35, 9}},  {{36, 20}, {6, 13}},
+                                  {{8, 14}, {3, 29}},   {{20, -9}, {27, 40}}, {{-3, 6}, {5, 12}},  {{30, 2}, {45, 26}},
+                                  {{18, 18}, {21, 6}},  {{24, 10}, {26, 11}}, {{5, 3}, {6, 20}},   {{7, 23}, {8, 4}},
+                                  {{9, 10}, {10, 11}},  {{11, 12}, {12, 12}}, {{14, 2}, {13, 19}}, {{16, 9}, {17, 7}},
                                   {{38, -6}, {39, 35}}, {{0, 33}, {-1, 20}}};
     for (const auto& segment : segments) {
         ColumnCanvas canvas;
