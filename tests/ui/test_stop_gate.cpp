@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -69,6 +70,7 @@ private slots:
     void every_other_way_out_continues_data();
     void every_other_way_out_continues();
     void each_opening_starts_afresh();
+    void opens_clear_of_the_window_on_top();
 };
 
 void TestStopGate::empty_password_enables_stop_at_once()
@@ -174,6 +176,31 @@ void TestStopGate::each_opening_starts_afresh()
                    g.close();
                });
     QVERIFY(!gate.GetStatus());
+}
+
+void TestStopGate::opens_clear_of_the_window_on_top()
+{
+    // The alarm window stays above the others, centred on the screen as the
+    // gate is: the gate must open where it can be seen, not behind it.
+    QWidget main_window;
+    main_window.setGeometry(0, 0, 1920, 1040);
+    main_window.show();
+    QWidget alarm(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    alarm.setGeometry(554, 354, 815, 450);
+    alarm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alarm));
+    QRect gate_frame;
+    drive_gate([&] { FrmAbort::ask_stop(&main_window, "pw"); }, [&](FrmAbort& g) { gate_frame = g.frameGeometry(); });
+    QVERIFY(!gate_frame.isEmpty());
+    QVERIFY2(!gate_frame.intersects(alarm.frameGeometry()),
+             qPrintable(QStringLiteral("gate at %1,%2").arg(gate_frame.x()).arg(gate_frame.y())));
+    QVERIFY(main_window.screen()->availableGeometry().contains(gate_frame));
+
+    // Nothing on top: the gate opens where Qt places it, over the middle of
+    // its main window.
+    alarm.hide();
+    drive_gate([&] { FrmAbort::ask_stop(&main_window, "pw"); }, [&](FrmAbort& g) { gate_frame = g.frameGeometry(); });
+    QVERIFY(gate_frame.contains(main_window.frameGeometry().center()));
 }
 
 QTEST_MAIN(TestStopGate)

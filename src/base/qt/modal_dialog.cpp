@@ -1,14 +1,90 @@
 #include "base/qt/modal_dialog.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <array>
+#include <vector>
 
 namespace tqv {
+
+namespace {
+
+// Room left between a dialog and a window it must not hide behind, and the
+// title bar a window manager adds above a dialog not yet shown.
+constexpr int kGap = 8;
+constexpr int kTitleBar = 32;
+
+// Visible windows that stay above the others (the alarm window): a dialog
+// placed under one of them could not be seen.
+std::vector<QRect> windows_on_top(const QWidget& dialog)
+{
+    std::vector<QRect> found;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != &dialog && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
+            found.push_back(w->frameGeometry().adjusted(-kGap, -kGap, kGap, kGap));
+    }
+    return found;
+}
+
+bool clear_of(const QRect& frame, const std::vector<QRect>& windows)
+{
+    for (const QRect& w : windows) {
+        if (frame.intersects(w))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void place_clear_of_windows_on_top(QDialog& dialog)
+{
+    const std::vector<QRect> on_top = windows_on_top(dialog);
+    if (on_top.empty())
+        return;
+    // Where the dialog would open: centred on its parent's window, as Qt
+    // places it, title bar included.
+    dialog.adjustSize();
+    const QWidget* parent = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QRect frame(QPoint(), dialog.size() + QSize(0, kTitleBar));
+    frame.moveCenter(parent && parent->isVisible() ? parent->frameGeometry().center() : available.center());
+    if (clear_of(frame, on_top))
+        return;
+    // Otherwise just below, above, right or left of what it would hide
+    // behind, the first place on the screen that is clear.
+    QRect united;
+    for (const QRect& w : on_top)
+        united = united.united(w);
+    const QPoint centre = frame.center();
+    const std::array<QPoint, 4> centres = {
+        QPoint(centre.x(), united.bottom() + 1 + frame.height() / 2),
+        QPoint(centre.x(), united.top() - 1 - frame.height() / 2),
+        QPoint(united.right() + 1 + frame.width() / 2, centre.y()),
+        QPoint(united.left() - 1 - frame.width() / 2, centre.y()),
+    };
+    for (const QPoint& c : centres) {
+        QRect candidate = frame;
+        candidate.moveCenter(c);
+        if (available.contains(candidate) && clear_of(candidate, on_top)) {
+            dialog.move(candidate.topLeft());
+            return;
+        }
+    }
+}
 
 int exec_window_modal(QDialog& dialog)
 {
     // exec() keeps a modality set beforehand; left to itself it would make
     // the dialog application-modal, which blocks the alarm window as well.
     dialog.setWindowModality(Qt::WindowModal);
+    place_clear_of_windows_on_top(dialog);
     return dialog.exec();
 }
 
