@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -376,6 +377,29 @@ private slots:
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(c.ini->read("passwd"), std::string("Secret"));
+    }
+
+    void password_window_opens_clear_of_the_alarm_window()
+    {
+        // Centred on the screen as it opens, unless the alarm window, which
+        // stays on top in the middle of the screen, would hide it there.
+        Config c;
+        QWidget alarm(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        alarm.setGeometry(554, 354, 815, 450);
+        alarm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&alarm));
+        frmpwd w(*c.ini);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.frameGeometry().intersects(alarm.frameGeometry()));
+        QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+        w.close();
+
+        alarm.hide();
+        frmpwd alone(*c.ini);
+        alone.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&alone));
+        QCOMPARE(alone.frameGeometry().center(), alone.screen()->availableGeometry().center());
     }
 
     void cancel_stores_nothing()

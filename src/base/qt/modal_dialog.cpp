@@ -40,25 +40,17 @@ bool clear_of(const QRect& frame, const std::vector<QRect>& windows)
 
 }  // namespace
 
-void place_clear_of_windows_on_top(QDialog& dialog)
+QRect clear_of_windows_on_top(const QWidget& window, const QRect& frame)
 {
-    const std::vector<QRect> on_top = windows_on_top(dialog);
-    if (on_top.empty())
-        return;
-    // Where the dialog would open: centred on its parent's window, as Qt
-    // places it, title bar included.
-    dialog.adjustSize();
-    const QWidget* parent = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    QRect frame(QPoint(), dialog.size() + QSize(0, kTitleBar));
-    frame.moveCenter(parent && parent->isVisible() ? parent->frameGeometry().center() : available.center());
+    const std::vector<QRect> on_top = windows_on_top(window);
     if (clear_of(frame, on_top))
-        return;
-    // Otherwise just below, above, right or left of what it would hide
-    // behind, the first place on the screen that is clear.
+        return frame;
+    // Just below, above, right or left of what it would hide behind, the
+    // first place on the screen that is clear.
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return frame;
+    const QRect available = screen->availableGeometry();
     QRect united;
     for (const QRect& w : on_top)
         united = united.united(w);
@@ -72,11 +64,10 @@ void place_clear_of_windows_on_top(QDialog& dialog)
     for (const QPoint& c : centres) {
         QRect candidate = frame;
         candidate.moveCenter(c);
-        if (available.contains(candidate) && clear_of(candidate, on_top)) {
-            dialog.move(candidate.topLeft());
-            return;
-        }
+        if (available.contains(candidate) && clear_of(candidate, on_top))
+            return candidate;
     }
+    return frame;
 }
 
 int exec_window_modal(QDialog& dialog)
@@ -84,7 +75,20 @@ int exec_window_modal(QDialog& dialog)
     // exec() keeps a modality set beforehand; left to itself it would make
     // the dialog application-modal, which blocks the alarm window as well.
     dialog.setWindowModality(Qt::WindowModal);
-    place_clear_of_windows_on_top(dialog);
+    if (!windows_on_top(dialog).empty()) {
+        // Where Qt would open it: centred on its parent's window, title bar
+        // included; moved only when that place lies under a window on top.
+        dialog.adjustSize();
+        const QWidget* parent = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+        QRect frame(QPoint(), dialog.size() + QSize(0, kTitleBar));
+        if (parent && parent->isVisible())
+            frame.moveCenter(parent->frameGeometry().center());
+        else if (const QScreen* screen = QGuiApplication::primaryScreen())
+            frame.moveCenter(screen->availableGeometry().center());
+        const QRect clear = clear_of_windows_on_top(dialog, frame);
+        if (clear != frame)
+            dialog.move(clear.topLeft());
+    }
     return dialog.exec();
 }
 

@@ -6,6 +6,8 @@
 #pragma once
 
 class QDialog;
+class QRect;
+class QWidget;
 
 namespace tqv {
 
@@ -13,9 +15,11 @@ namespace tqv {
 // result of QDialog::exec().
 int exec_window_modal(QDialog& dialog);
 
-// Moves a dialog that would open behind a visible window that stays on top
-// to the first clear place below, above, right or left of it on the screen;
-// leaves it where Qt places it otherwise, or where no place is clear.
-void place_clear_of_windows_on_top(QDialog& dialog);
+// Where a window whose frame would lie at `frame` is to open: `frame` itself
+// unless a visible window that stays on top covers part of it, then the
+// first clear place below, above, right or left of that window on the
+// screen (`frame` again where none is clear). For windows that place
+// themselves; exec_window_modal uses it for the dialogs Qt places.
+QRect clear_of_windows_on_top(const QWidget& window, const QRect& frame);
 
 }  // namespace tqv

@@ -1,4 +1,5 @@
 #include "setup/qt/frm_pwd.h"
+#include "base/qt/modal_dialog.h"
 #include "base/qt/window_style.h"
 
 #include <QFormLayout>
@@ -71,11 +72,12 @@ QLineEdit* frmpwd::password_field(const char* name)
 void frmpwd::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Centred on the screen rather than on the main window.
+    // Centred on the screen rather than on the main window, unless the
+    // alarm window would hide it there.
     if (QScreen* s = screen()) {
         QRect r = frameGeometry();
         r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
+        move(clear_of_windows_on_top(*this, r).topLeft());
     }
 }
 
