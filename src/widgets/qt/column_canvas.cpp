@@ -50,6 +50,11 @@ __m128i rows_mask(int from, int to)
     return _mm_and_si128(from_on, below_to);
 }
 
+__m128i mask_block(const Pixel* mask, int at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + at));
+}
+
 void blend_block(Pixel* block, __m128i mask, __m128i colour)
 {
     __m128i* at = reinterpret_cast<__m128i*>(block);
@@ -89,12 +94,16 @@ void mask_rows(Pixel* column, int from, int to, const Pixel* mask, Pixel colour)
 #if defined(__SSE2__)
     const __m128i c = _mm_set1_epi16(static_cast<short>(colour));
     const int end = to + 1;
-    for (int b = from & ~(kBlock - 1); b < end; b += kBlock) {
-        __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + (b - from)));
-        if (b < from || b + kBlock > end)
-            m = _mm_and_si128(m, rows_mask(std::max(0, from - b), std::min(kBlock, end - b)));
-        blend_block(column + b, m, c);
+    int b = from & ~(kBlock - 1);
+    // Most strokes of a dense chart lie within one block.
+    if (b + kBlock >= end) {
+        blend_block(column + b, _mm_and_si128(mask_block(mask, b - from), rows_mask(from - b, end - b)), c);
+        return;
     }
+    blend_block(column + b, _mm_and_si128(mask_block(mask, b - from), rows_mask(from - b, kBlock)), c);
+    for (b += kBlock; b + kBlock < end; b += kBlock)
+        blend_block(column + b, mask_block(mask, b - from), c);
+    blend_block(column + b, _mm_and_si128(mask_block(mask, b - from), rows_mask(0, end - b)), c);
 #else
     for (int y = from; y <= to; ++y) {
         if (mask[y - from])
@@ -152,7 +161,14 @@ public:
             phases_ = masks_->phases;
             const long long o = pen.phase_origin % period_;
             origin_ = static_cast<int>(o < 0 ? o + period_ : o);
+            forward_ = masks_->forward.data() + kBlock;
+            backward_end_ = masks_->backward.data() + kBlock + (masks_->length - 1);
         }
+        pen_left_ = (pen_width_ - 1) / 2;
+        inner_from_ = from_x_ + pen_left_;
+        const int inner_to = to_x_ - pen_width_ / 2;
+        inner_span_ = static_cast<unsigned>(std::max(0, inner_to - inner_from_));
+        columns_ = canvas.column_pointers();
     }
 
     // Draws from a to b; the pixel at a only when `with_start`.
@@ -171,6 +187,10 @@ public:
         // Bresenham; a steep line is widened sideways, a flat one upwards.
         LineWalk walk(a, b);
         if (walk.steep()) {
+            if (!with_start && inside(a, b)) {
+                inner_steep(walk);
+                return;
+            }
             steep_runs(walk, with_start);
             return;
         }
@@ -184,7 +204,8 @@ public:
 
     // Draws the segments between the points, the first one's start when
     // `with_start`. Segments between neighbouring columns, the bulk of a
-    // dense chart, are drawn here directly.
+    // dense chart, are drawn here directly; those wholly inside, nearly all,
+    // without the cutting that a stroke reaching past the canvas needs.
     void segments(const QPoint* points, std::size_t count, bool with_start)
     {
         for (std::size_t i = 1; i < count; ++i, with_start = false) {
@@ -193,7 +214,10 @@ public:
             if (neighbouring(a, b)) {
                 if (period_ > 0)
                     phase_ = wrap(origin_ + a.x());
-                neighbours(a, b, with_start);
+                if (!with_start && inside(a, b))
+                    inner_joint(a, b);
+                else
+                    neighbours(a, b, with_start);
             } else {
                 segment(a, b, with_start);
             }
@@ -248,6 +272,106 @@ private:
         const int end_x, end_y, dx, dy, sx, sy;
         int err;
     };
+
+    // Both ends on the canvas, and every column the pen covers beside them
+    // among those drawn: nothing of the joint needs cutting.
+    bool inside(QPoint a, QPoint b) const
+    {
+        return static_cast<unsigned>(a.y()) < static_cast<unsigned>(height_) &&
+               static_cast<unsigned>(b.y()) < static_cast<unsigned>(height_) &&
+               static_cast<unsigned>(a.x() - inner_from_) < inner_span_ &&
+               static_cast<unsigned>(b.x() - inner_from_) < inner_span_;
+    }
+    // neighbours() for a joint inside, without its start: the same rows
+    // and phases, fewer steps.
+    void inner_joint(QPoint a, QPoint b)
+    {
+        const int dy = b.y() - a.y();
+        const int rise = std::abs(dy);
+        const int half = rise / 2;
+        const int in_b = std::max(1, rise - half);
+        int a_lo, a_hi, b_lo, b_hi;
+        if (dy >= 0) {
+            a_lo = a.y() + 1;
+            a_hi = a.y() + half;
+            b_hi = b.y();
+            b_lo = b.y() - in_b + 1;
+        } else {
+            a_hi = a.y() - 1;
+            a_lo = a.y() - half;
+            b_lo = b.y();
+            b_hi = b.y() + in_b - 1;
+        }
+        Pixel* const* const ca = columns_ + (a.x() - pen_left_);
+        Pixel* const* const cb = columns_ + (b.x() - pen_left_);
+        if (period_ == 0) {
+            for (int c = 0; c < pen_width_; ++c) {
+                if (half > 0)
+                    fill_rows(ca[c], a_lo, a_hi, colour_);
+                fill_rows(cb[c], b_lo, b_hi, colour_);
+            }
+            return;
+        }
+        const int q = phase_ + half;
+        const Pixel* ma;
+        const Pixel* mb;
+        if (dy >= 0) {
+            ma = forward_ + phase_;
+            mb = forward_ + q;
+        } else {
+            ma = backward_end_ - phase_ - (half - 1);
+            mb = backward_end_ - q - (in_b - 1);
+        }
+        for (int c = 0; c < pen_width_; ++c) {
+            if (half > 0)
+                mask_rows(ca[c], a_lo, a_hi, ma, colour_);
+            mask_rows(cb[c], b_lo, b_hi, mb, colour_);
+        }
+    }
+
+    // steep_runs() for a line inside, without its start.
+    void inner_steep(LineWalk walk)
+    {
+        const bool down = walk.sy > 0;
+        int phase = phase_;
+        int run_x = walk.x;
+        int run_from = walk.y + walk.sy;
+        while (!walk.done()) {
+            const int previous_y = walk.y;
+            walk.step();
+            if (walk.x != run_x) {
+                const int count = down ? previous_y - run_from + 1 : run_from - previous_y + 1;
+                if (count > 0) {
+                    inner_run(run_x, down ? run_from : previous_y, count, down, phase);
+                    phase += count;
+                }
+                run_x = walk.x;
+                run_from = walk.y;
+            }
+        }
+        const int count = down ? walk.y - run_from + 1 : run_from - walk.y + 1;
+        if (count > 0)
+            inner_run(run_x, down ? run_from : walk.y, count, down, phase);
+    }
+
+    // `count` rows of column x from `top` down, all on the canvas, the
+    // pen's columns among those drawn. `phase` is the dash phase of the
+    // first row along the stroke (the top going down, the bottom going up),
+    // not wrapped: a segment inside rises less than the canvas height, and
+    // the masks reach that far past a period.
+    [[gnu::always_inline]] void inner_run(int x, int top, int count, bool down, int phase)
+    {
+        Pixel* const* const columns = columns_ + (x - pen_left_);
+        const int bottom = top + count - 1;
+        if (period_ == 0) {
+            for (int c = 0; c < pen_width_; ++c)
+                fill_rows(columns[c], top, bottom, colour_);
+            return;
+        }
+        const Pixel* const mask = down ? forward_ + phase : backward_end_ - phase - (count - 1);
+        for (int c = 0; c < pen_width_; ++c)
+            mask_rows(columns[c], top, bottom, mask, colour_);
+    }
 
     // The pixels of a steep line fall in one run per column: each run is
     // one vertical stroke, the same pixels and dash phases as stepping them
@@ -360,6 +484,12 @@ private:
     int to_x_;
     const ColumnCanvas::DashMasks* masks_;  // null: solid
     std::span<const int> phases_;
+    const Pixel* forward_ = nullptr;
+    const Pixel* backward_end_ = nullptr;
+    int pen_left_ = 0;
+    int inner_from_ = 0;
+    unsigned inner_span_ = 0;
+    Pixel* const* columns_ = nullptr;
     int period_ = 0;  // 0: solid
     int origin_ = 0;  // the phase at column 0
     int phase_ = 0;
@@ -376,6 +506,14 @@ void ColumnCanvas::reset(QSize size)
     palette_.assign(1, 0);
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(stride_), 0);
     stale_.assign(static_cast<std::size_t>(width_), 1);
+    place_columns();
+}
+
+void ColumnCanvas::place_columns()
+{
+    column_pointers_.resize(static_cast<std::size_t>(width_));
+    for (int x = 0; x < width_; ++x)
+        column_pointers_[static_cast<std::size_t>(x)] = pixels_.data() + index(x, 0);
 }
 
 ColumnCanvas::Pixel ColumnCanvas::colour_index(QRgb colour)
@@ -422,6 +560,7 @@ void ColumnCanvas::scroll_left(int columns)
     if (columns == 0)
         return;
     first_ = kept_column(columns == width_ ? 0 : columns);
+    place_columns();
     clear_columns(width_ - columns, width_);
 }
 

@@ -80,6 +80,8 @@ private:
         return static_cast<std::size_t>(kept_column(x)) * static_cast<std::size_t>(stride_) +
                static_cast<std::size_t>(y);
     }
+    Pixel* const* column_pointers() const { return column_pointers_.data(); }
+    void place_columns();
     void touched(int x) { stale_[static_cast<std::size_t>(kept_column(x))] = 1; }
     // The palette entry of a colour, added when new. Up to 65535 colours
     // between resets (a chart has one per channel); any beyond are drawn in
@@ -105,12 +107,13 @@ private:
     friend class CanvasPlotter;
     int width_ = 0;
     int height_ = 0;
-    int stride_ = 0;                    // pixels from one column to the next: whole blocks
-    int first_ = 0;                     // the kept column shown at the left edge
-    std::vector<Pixel> pixels_;         // column after column, in kept order, aligned to blocks
-    std::vector<QRgb> palette_{0};      // premultiplied; [0] transparent
-    std::vector<char> stale_;           // per kept column: the image lags behind
-    std::deque<DashMasks> dash_masks_;  // addresses stay while it grows
+    int stride_ = 0;                       // pixels from one column to the next: whole blocks
+    int first_ = 0;                        // the kept column shown at the left edge
+    std::vector<Pixel> pixels_;            // column after column, in kept order, aligned to blocks
+    std::vector<Pixel*> column_pointers_;  // per shown column, left to right: its first pixel
+    std::vector<QRgb> palette_{0};         // premultiplied; [0] transparent
+    std::vector<char> stale_;              // per kept column: the image lags behind
+    std::deque<DashMasks> dash_masks_;     // addresses stay while it grows
     QImage image_;
 };
 
