@@ -40,8 +40,9 @@ void PlottedColumns::plot_all(const SampleHistory& history, Rows rows, long long
     // are cleared.
     const std::size_t per_channel = static_cast<std::size_t>(columns_);
     strokes_.resize(static_cast<std::size_t>(channels_) * per_channel);
+    const auto plotted = [&](int c) { return drawn[static_cast<std::size_t>(c)] && c < history.channel_count(); };
     for (int c = 0; c < channels_; ++c) {
-        if (bounds.size() < 2 || !drawn[static_cast<std::size_t>(c)])
+        if (bounds.size() < 2 || !plotted(c))
             std::fill_n(strokes_.begin() + static_cast<std::ptrdiff_t>(at(c, 0)), per_channel, ColumnStroke{});
     }
     first_row_.assign(per_channel, 0);
@@ -55,16 +56,31 @@ void PlottedColumns::plot_all(const SampleHistory& history, Rows rows, long long
     }
     rows_end_ = dropped + history.rows();
     for (int c = 0; c < channels_; ++c) {
-        if (!drawn[static_cast<std::size_t>(c)])
+        if (!plotted(c))
             continue;
-        history.extents(c, bounds, extents_);
         SampleHistory::Extent before = extent_between(history, c, rows.lead, bounds.front());
         ColumnStroke* const line = strokes_.data() + at(c, 0);
         int first = -1;
         int last = -1;
         for (int k = 0; k < columns_; ++k) {
-            const SampleHistory::Extent e = extents_[static_cast<std::size_t>(k)];
-            const ColumnStroke stroke = column_stroke(e, before, row_scale_);
+            const std::size_t begin = bounds[static_cast<std::size_t>(k)];
+            const std::size_t end = bounds[static_cast<std::size_t>(k) + 1];
+            SampleHistory::Extent e = kNoExtent;
+            ColumnStroke stroke;
+            if (end == begin + 1 && begin < history.rows()) {
+                // A column of one row, as in short windows: a point or
+                // nothing, worked out here at a fraction of the general
+                // cost.
+                const std::int16_t v = history.raw(c, begin);
+                if (v != SampleHistory::kNoSample) {
+                    e = {v, v};
+                    stroke = {v, SampleHistory::kNoSample, row_scale_.row(v), 0};
+                }
+            } else {
+                if (end > begin)
+                    history.extent(c, begin, end, e);
+                stroke = column_stroke(e, before, row_scale_);
+            }
             before = e;
             line[slot(k)] = stroke;
             // Without a branch: whether a column holds a sample is the data's.

@@ -111,8 +111,6 @@ private:
     // run of columns [unchanged_from_, unchanged_to_) whose own rows and
     // those of the column before did not.
     std::vector<char> rows_changed_;
-    // Scratch of plot_all: one channel's extents per column.
-    std::vector<SampleHistory::Extent> extents_;
     int unchanged_from_ = 0;
     int unchanged_to_ = 0;
 };
