@@ -544,8 +544,7 @@ void ColumnCanvas::polyline(const QPoint* points, std::size_t count, const Raste
     const int reach = std::max(1, pen.width);
     const int stale_from = std::clamp(left->x() - reach, std::max(0, from_x), std::min(width_, to_x));
     const int stale_to = std::clamp(right->x() + reach + 1, stale_from, std::min(width_, to_x));
-    for (int x = stale_from; x < stale_to; ++x)
-        touched(x);
+    touched(stale_from, stale_to);
     CanvasPlotter plotter(*this, pen, from_x, to_x);
     if (count == 1) {
         plotter.segment(points[0], points[0], true);
@@ -571,7 +570,22 @@ void ColumnCanvas::clear_columns(int from_x, int to_x)
     for (int x = from_x; x < to_x; ++x) {
         const auto column = pixels_.begin() + static_cast<std::ptrdiff_t>(index(x, 0));
         std::fill(column, column + height_, 0);
-        touched(x);
+    }
+    touched(from_x, to_x);
+}
+
+void ColumnCanvas::touched(int from_x, int to_x)
+{
+    // The shown columns [from_x, to_x) are kept in at most two runs.
+    if (from_x >= to_x)
+        return;
+    const auto kept = [this](int x) { return stale_.begin() + kept_column(x); };
+    const int wrap = width_ - first_;  // the first shown column kept at 0
+    if (from_x < wrap && to_x > wrap) {
+        std::fill(kept(from_x), stale_.end(), 1);
+        std::fill(stale_.begin(), kept(to_x - 1) + 1, 1);
+    } else {
+        std::fill(kept(from_x), kept(to_x - 1) + 1, 1);
     }
 }
 

@@ -82,7 +82,8 @@ private:
     }
     Pixel* const* column_pointers() const { return column_pointers_.data(); }
     void place_columns();
-    void touched(int x) { stale_[static_cast<std::size_t>(kept_column(x))] = 1; }
+    // Marks the shown columns [from_x, to_x) stale.
+    void touched(int from_x, int to_x);
     // The palette entry of a colour, added when new. Up to 65535 colours
     // between resets (a chart has one per channel); any beyond are drawn in
     // the last one.
